@@ -1,0 +1,57 @@
+#include "child_process.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE h) const {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+}  // namespace
+
+ProgramResult RunProgram(const std::wstring& commandLine, unsigned long timeoutMs) {
+  ProgramResult result;
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
+  Handle reader(readEnd), writer(writeEnd);
+  SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writer.get();
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION info{};
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info))
+    return result;
+  Handle process(info.hProcess), thread(info.hThread);
+  writer.reset();  // the child holds the only write end now, so reading ends with it
+  result.started = true;
+
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(reader.get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) result.output.append(buffer, n);
+  if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.get(), 1);
+    result.exitCode = ~0ul;
+    return result;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.get(), &code);
+  result.exitCode = code;
+  return result;
+}
+
+}  // namespace testing_support
