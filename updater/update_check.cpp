@@ -1,5 +1,7 @@
 // The update check: fetches the update list from the first server that
 // gives a genuine one, reads it and lists the files that need an update.
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "cipher.h"
@@ -25,6 +27,8 @@ std::optional<int64_t> LastWriteTime(const std::string& path) {
                               data.ftLastWriteTime.dwLowDateTime);
 }
 
+constexpr DWORD kTimedMessageMs = 3000;
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -44,9 +48,23 @@ void Updater::TimedMessage(const std::string& text) {
   const auto show = reinterpret_cast<MessageBoxTimeoutFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "MessageBoxTimeoutA")));
   const std::string spaced = " " + text + " ";
-  if (show) {
-    show(GetActiveWindow(), spaced.c_str(), "提示", 0x1040, 0, 3000);
-  }
+  if (!show) return;
+  // Some systems ignore the time-out; the box must not keep the program
+  // waiting for a user who is not there, so it is closed from outside then.
+  const DWORD thread = GetCurrentThreadId();
+  auto shown = std::make_shared<std::atomic<bool>>(true);
+  std::thread([thread, shown] {
+    Sleep(kTimedMessageMs + 500);
+    if (!*shown) return;
+    EnumThreadWindows(
+        thread, [](HWND window, LPARAM) -> BOOL {
+          PostMessageW(window, WM_CLOSE, 0, 0);
+          return TRUE;
+        },
+        0);
+  }).detach();
+  show(GetActiveWindow(), spaced.c_str(), "提示", 0x1040, 0, kTimedMessageMs);
+  *shown = false;
 }
 
 void Updater::RunUpdateCheck() {
