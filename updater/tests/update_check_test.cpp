@@ -7,62 +7,15 @@
 #include "updater/cipher.h"
 #include "updater/list_writer.h"
 #include "updater/update_list.h"
-#include "updater_harness.h"
+#include "updater_fixture.h"
 
 namespace {
 
-using testserver::Mode;
-using testserver::UpdateServer;
+using updater_test::Mode;
 using updater_test::Outcome;
+using updater_test::UpdateServer;
 
-constexpr char kSoftwareName[] = "Kelo测试";  // product folder "Kelocs"
-constexpr char kProductDir[] = "Kelocs";
-
-class UpdateCheckTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Start());
-    ASSERT_TRUE(closed_.Start());
-    closedAddress_ = closed_.BaseAddress();
-    closed_.Stop();  // nothing listens there any more
-  }
-
-  void Configure(const std::string& s1, const std::string& s2, const std::string& s3) {
-    const std::string servers[3] = {s1, s2, s3};
-    run_.Configure(kSoftwareName, servers, server_.BaseAddress());
-  }
-  void ConfigureGoodServer() { Configure(server_.BaseAddress(), server_.BaseAddress(), server_.BaseAddress()); }
-
-  void AddReleaseFile(const std::string& relative, const std::string& bytes) {
-    const std::string path = release_.File(relative);
-    const size_t slash = path.find_last_of('\\');
-    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-    ASSERT_TRUE(testing_support::WriteFileBytes(path, bytes));
-  }
-
-  void PublishRelease(const std::wstring& options) {
-    const std::wstring arguments = L"build \"" + toolkit::TextToWide(release_.Path()) + L"\" \"" +
-                                   toolkit::TextToWide(serverRoot_.Path()) + L"\" --name " +
-                                   toolkit::TextToWide(kSoftwareName) + L" " + options;
-    ASSERT_EQ(updater_test::Publish(arguments), 0u);
-  }
-
-  void ServeList(const std::string& list) {
-    CreateDirectoryA(serverRoot_.File(kProductDir).c_str(), nullptr);
-    ASSERT_TRUE(testing_support::WriteFileBytes(serverRoot_.File(std::string(kProductDir) + "\\_update.txt"), list));
-  }
-
-  Outcome RunUpdater(const std::string& arguments, DWORD timeoutMs = 40000) {
-    return updater_test::RunAndWatch(run_.File("update.exe"), arguments, timeoutMs);
-  }
-
-  testing_support::ScratchFolder serverRoot_;
-  testing_support::ScratchFolder release_;
-  updater_test::RunDirectory run_;
-  UpdateServer server_{serverRoot_.Path()};
-  UpdateServer closed_{serverRoot_.Path()};
-  std::string closedAddress_;
-};
+class UpdateCheckTest : public updater_test::UpdaterTest {};
 
 // The hints of `outcome`, in order, must hold `expected` as a subsequence.
 void ExpectHintsInOrder(const Outcome& outcome, const std::vector<std::string>& expected) {

@@ -161,6 +161,8 @@ Snapshot Look(HANDLE process, DWORD processId) {
   if (list) s.list = ClientRectOf(list, main);
   HWND link = ChildAt(main, 10, 243);
   s.linkVisible = link && IsWindowVisible(link);
+  s.link = link;
+  s.autoStart = ChildAt(main, 9, 280, "Button");
   HWND button = ChildAt(main, 322, 240, "Button");
   s.updateEnabled = button && IsWindowEnabled(button);
   s.updateCaption = button ? WindowText(button) : "";
@@ -244,7 +246,7 @@ unsigned long Publish(const std::wstring& arguments) {
 }
 
 Outcome RunAndWatch(const std::string& program, const std::string& arguments, DWORD timeoutMs,
-                    const std::string& workingDirectory) {
+                    const std::string& workingDirectory, const std::function<void(const Snapshot&)>& onChange) {
   Outcome outcome;
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   std::string directory = workingDirectory.empty() ? program.substr(0, program.find_last_of('\\')) : workingDirectory;
@@ -262,7 +264,10 @@ Outcome RunAndWatch(const std::string& program, const std::string& arguments, DW
       Snapshot s = Look(process.get(), info.dwProcessId);
       if (s.windowFound && s.visible) outcome.everVisible = true;
       if (!s.hint.empty() && (outcome.hints.empty() || outcome.hints.back() != s.hint)) outcome.hints.push_back(s.hint);
-      if (outcome.history.empty() || !(outcome.history.back() == s)) outcome.history.push_back(std::move(s));
+      if (outcome.history.empty() || !(outcome.history.back() == s)) {
+        if (onChange) onChange(s);
+        outcome.history.push_back(std::move(s));
+      }
     }
     if (ended) {
       outcome.exited = true;

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Snapshot {
   std::vector<std::vector<std::string>> rows;
   bool messageBox = false;
   std::string messageText;
+  HWND link = nullptr;       // for tests that click
+  HWND autoStart = nullptr;
 
   bool operator==(const Snapshot& other) const;
 };
@@ -71,8 +74,10 @@ struct Outcome {
 // Starts `program` with `arguments` in `workingDirectory` (the program's
 // folder when empty) and watches it until it exits or `timeoutMs` pass; a
 // program still running then is ended.
+// `onChange` sees each new look while the program runs.
 Outcome RunAndWatch(const std::string& program, const std::string& arguments, DWORD timeoutMs,
-                    const std::string& workingDirectory = "");
+                    const std::string& workingDirectory = "",
+                    const std::function<void(const Snapshot&)>& onChange = nullptr);
 
 // Waits for a file to appear; true when it did.
 bool WaitForFile(const std::string& path, DWORD timeoutMs);
