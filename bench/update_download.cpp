@@ -60,7 +60,9 @@ int main() {
   downloader.Join();
 
   // curl, run from the host system.
-  std::string curlLine = "Z:\\usr\\bin\\curl -s -o \"" + received.File("curl.bin") + "\" " + address;
+  // curl.exe as Windows ships it; a Wine prefix has none, and Wine cannot
+  // start the host's curl, so there the comparison is reported unavailable.
+  std::string curlLine = "curl.exe -s --fail -o \"" + received.File("curl.bin") + "\" " + address;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
