@@ -29,6 +29,11 @@ std::optional<int64_t> LastWriteTime(const std::string& path) {
 
 constexpr DWORD kTimedMessageMs = 3000;
 
+BOOL CALLBACK CloseWindowOfThread(HWND window, LPARAM) {
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -56,12 +61,7 @@ void Updater::TimedMessage(const std::string& text) {
   std::thread([thread, shown] {
     Sleep(kTimedMessageMs + 500);
     if (!*shown) return;
-    EnumThreadWindows(
-        thread, [](HWND window, LPARAM) -> BOOL {
-          PostMessageW(window, WM_CLOSE, 0, 0);
-          return TRUE;
-        },
-        0);
+    EnumThreadWindows(thread, CloseWindowOfThread, 0);
   }).detach();
   show(GetActiveWindow(), spaced.c_str(), "提示", 0x1040, 0, kTimedMessageMs);
   *shown = false;

@@ -82,22 +82,21 @@ HWND ChildAt(HWND parent, int x, int y, const char* cls = nullptr) {
   return search.found;
 }
 
+struct ClassSearch {
+  const char* cls;
+  HWND found;
+};
+
+BOOL CALLBACK FindChildOfClass(HWND hwnd, LPARAM param) {
+  auto* s = reinterpret_cast<ClassSearch*>(param);
+  if (ClassOf(hwnd) != s->cls) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
 HWND ChildOfClass(HWND parent, const char* cls) {
-  struct Search {
-    const char* cls;
-    HWND found;
-  } search{cls, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (ClassOf(hwnd) == s->cls) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ClassSearch search{cls, nullptr};
+  EnumChildWindows(parent, FindChildOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
