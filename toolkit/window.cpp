@@ -25,6 +25,11 @@ bool RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
+Window::~Window() {
+  // The window's last messages must not reach an object being torn down.
+  if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+}
+
 bool Window::Create(const CreateArgs& args) {
   if (!RegisterWindowClass(&Window::Procedure)) return false;
   HWND hwnd = CreateWindowExW(0, kClassName, TextToWide(args.title).c_str(), args.style, args.rect.x, args.rect.y,

@@ -17,6 +17,7 @@ class Window : public Control {
   };
 
   Window() = default;
+  ~Window() override;
   bool Create(const CreateArgs& args);
 
   std::function<void()> onDestroy;  // the window is going away
