@@ -20,7 +20,7 @@ namespace {
 
 class ToolkitTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(window_.Create({"工具包", {10, 10, 400, 300}})); }
+  void SetUp() override { ASSERT_TRUE(window_.Create({"工具包", {10, 10, 400, 300}, WS_OVERLAPPEDWINDOW, false})); }
   toolkit::Window window_;
 };
 

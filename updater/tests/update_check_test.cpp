@@ -167,4 +167,31 @@ TEST_F(UpdateCheckTest, DamagedListsWriteNothingAndStartNothing) {
   EXPECT_EQ(GetFileAttributesA(run_.File("marker.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(UpdateCheckTest, WaitsForTheNetworkAndGoesOnOnceItIsThere) {
+  AddReleaseFile("a.dll", "new");
+  PublishRelease(L"--start-countdown -1 --end-countdown 2");
+  // The connection check's address answers only after a while.
+  UpdateServer late(serverRoot_.Path());
+  ASSERT_TRUE(late.Start());
+  const int port = late.Port();
+  const std::string lateAddress = late.BaseAddress();
+  late.Stop();
+  const std::string servers[3] = {server_.BaseAddress(), server_.BaseAddress(), server_.BaseAddress()};
+  run_.Configure(updater_test::kSoftwareName, servers, lateAddress);
+
+  UpdateServer revived(serverRoot_.Path());
+  bool waiting = false, listedBeforeNetwork = false, revivedStarted = false;
+  const Outcome outcome = RunUpdater("", 60000, [&](const updater_test::Snapshot& s) {
+    if (s.hint.find("：等待网络连接......") == 8 && s.hint[2] == ':' && s.hint[5] == ':') waiting = true;
+    if (!revivedStarted && !s.rows.empty()) listedBeforeNetwork = true;
+    if (waiting && !revivedStarted) revivedStarted = revived.Start(port);
+  });
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_TRUE(waiting);
+  EXPECT_TRUE(revivedStarted);
+  EXPECT_FALSE(listedBeforeNetwork);
+  ExpectHintsInOrder(outcome, {" 共 1 个文件需要更新！", "1 秒后结束"});
+  EXPECT_EQ(outcome.LastRows().size(), 1u);
+}
+
 }  // namespace
