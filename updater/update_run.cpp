@@ -39,9 +39,10 @@ void CreateDirectories(const std::string& directory) {
   }
 }
 
+// True when the file cannot be opened for writing with all sharing denied.
 bool IsHeldByAnotherProgram(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  if (file == INVALID_HANDLE_VALUE) return true;
   CloseHandle(file);
   return false;
 }
