@@ -8,6 +8,8 @@
 namespace updater {
 namespace {
 
+constexpr std::string_view kPlainSeparator = "~~~";
+
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
@@ -130,6 +132,10 @@ std::vector<std::string> FileSectionLines(std::string_view list, bool enciphered
   return SplitCrLf(section);
 }
 
+bool IsSafeRelativePath(std::string_view path) {
+  return path.find(':') != std::string_view::npos || !HasDotDotPart(path);
+}
+
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string_view::npos;
 }
@@ -143,7 +149,12 @@ std::optional<FileLine> ParseFileLine(std::string_view line) {
   file.size = ReadWholeNumber(TextBetween(line, "&", "*"));
   file.directory = TextBetween(line, "*", "@");
   if (!IsPlainFileName(file.name)) return std::nullopt;
-  if (file.directory.find(':') == std::string::npos && HasDotDotPart(file.directory)) return std::nullopt;
+  // "~~~" stands for "\" in plain download addresses: a name or directory
+  // holding it would come back from its address as another path.
+  if (file.name.find(kPlainSeparator) != std::string::npos ||
+      file.directory.find(kPlainSeparator) != std::string::npos)
+    return std::nullopt;
+  if (!IsSafeRelativePath(file.directory)) return std::nullopt;
   return file;
 }
 
@@ -156,14 +167,14 @@ std::string DownloadAddressOf(const FileLine& file, std::string_view serverBase,
                               bool enciphered) {
   std::string address = std::string(serverBase) + std::string(productDir) + "/";
   if (enciphered) return address + EncipherText(file.directory + file.name) + ".txt";
-  return address + ReplaceAll(file.directory, "\\", "~~~") + file.name;
+  return address + ReplaceAll(file.directory, "\\", kPlainSeparator) + file.name;
 }
 
 std::string RelativePathFromAddress(std::string_view address, bool enciphered) {
   const size_t slash = address.rfind('/');
   std::string_view last = slash == std::string_view::npos ? address : address.substr(slash + 1);
   if (enciphered) return DecipherText(last.substr(0, last.find('.')));
-  return ReplaceAll(std::string(last), "~~~", "\\");
+  return ReplaceAll(std::string(last), kPlainSeparator, "\\");
 }
 
 TargetPath TargetOf(std::string_view relativePath, std::string_view runDirectory) {

@@ -64,8 +64,13 @@ struct FileLine {
 
 // Nothing for a line lacking "#", "&", "*" or "@", and for a line that would
 // reach outside its directory: a name that is empty, "." or "..", or holds
-// "\", "/" or ":", and a relative directory with a ".." part.
+// "\", "/" or ":", a relative directory with a ".." part, and a name or
+// directory holding "~~~" (the separator of plain download addresses).
 std::optional<FileLine> ParseFileLine(std::string_view line);
+
+// True for an absolute path (with ":") and for a relative one without a ".."
+// part, which stays below the folder it is taken from.
+bool IsSafeRelativePath(std::string_view path);
 
 // A program name the list may ask to start: a plain file name by the same
 // rule as a listed file's name.

@@ -137,6 +137,12 @@ void Updater::DownloadOne(int row) {
   busy_ = true;
   currentRow_ = row;
   const std::string relative = RelativePathFromAddress(entry.downloadAddress, plan_.enciphered);
+  if (!IsSafeRelativePath(relative)) {  // never a path out of the run directory
+    files_.SetCell(row, 2, "下载失败");
+    ++failures_;
+    busy_ = false;
+    return;
+  }
   const TargetPath target = TargetOf(relative, runDirectory_);
   const std::string targetPath = target.directory + target.name;
   const std::string tmpPath = targetPath + ".tmp";

@@ -61,7 +61,8 @@ std::string CollectFiles(const std::wstring& dir, const std::string& relativeDir
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     const std::string textName = toolkit::WideToText(name);
-    if (textName.find_first_of("#&*@") != std::string::npos || toolkit::TextToWide(textName) != name) {
+    if (textName.find_first_of("#&*@") != std::string::npos || textName.find("~~~") != std::string::npos ||
+        toolkit::TextToWide(textName) != name) {
       problem = "a name the update list cannot hold: " + toolkit::WideToUtf8(name);
       break;
     }

@@ -113,7 +113,8 @@ TEST(FileLine, SkipsMalformedAndEscapingLines) {
   const char* rejected[] = {"a.dll 2018-08-26&1*@", "a.dll#t&1*",
                             "..#2018-08-26&1*@",    ".#2018-08-26&1*@",     "a\\b.dll#2018-08-26&1*@",
                             "a/b#2018-08-26&1*@",   "c:x#2018-08-26&1*@",   "a#2018-08-26&1*..\\@",
-                            "a#2018-08-26&1*plugin\\..\\..\\@", "#2018-08-26&1*@"};
+                            "a#2018-08-26&1*plugin\\..\\..\\@", "#2018-08-26&1*@",
+                            "~~~..~~~x.dll#2018-08-26&1*@",  "x.dll#2018-08-26&1*~~~..~~~..\\@"};
   for (const char* line : rejected) EXPECT_FALSE(updater::ParseFileLine(line)) << line;
 
   const auto absolute = updater::ParseFileLine("a#2018-08-26&1*D:\\data\\..\\@");
