@@ -32,8 +32,11 @@ Window::~Window() {
 
 bool Window::Create(const CreateArgs& args) {
   if (!RegisterWindowClass(&Window::Procedure)) return false;
+  RECT frame{args.rect.x, args.rect.y, args.rect.x + args.rect.width, args.rect.y + args.rect.height};
+  if (args.clientSize) AdjustWindowRectEx(&frame, args.style, FALSE, 0);
   HWND hwnd = CreateWindowExW(0, kClassName, TextToWide(args.title).c_str(), args.style, args.rect.x, args.rect.y,
-                              args.rect.width, args.rect.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), this);
   if (!hwnd) return false;
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
   if (args.visible) ShowWindow(hwnd, SW_SHOW);

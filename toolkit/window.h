@@ -14,6 +14,7 @@ class Window : public Control {
     Rect rect;
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     bool visible = true;
+    bool clientSize = false;  // rect's size is the client area's, not the frame's
   };
 
   Window() = default;

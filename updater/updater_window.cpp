@@ -24,8 +24,10 @@ Updater::Updater(bool hiddenStart, std::string runDirectory, std::string program
       settings_(ChooseConfigPath(runDirectory_)) {}
 
 bool Updater::CreateWindowAndControls() {
-  if (!window_.Create({std::string(kWindowTitle), {50, 50, 447, 295},
-                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, !hiddenStart_}))
+  // The controls' places are client coordinates; the client area is made
+  // large enough to hold the start-with-Windows box.
+  if (!window_.Create({std::string(kWindowTitle), {50, 50, 447, 296},
+                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, !hiddenStart_, true}))
     return false;
   HWND parent = window_.Handle();
   pictures_ = DrawPictures(136, 232);
