@@ -99,22 +99,23 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-void ProcessPendingMessages() {
+bool ProcessPendingMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the main loop
-      return;
+      return false;
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  return true;
 }
 
 void WaitProcessingMessages(DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   for (;;) {
-    ProcessPendingMessages();
+    if (!ProcessPendingMessages()) return;  // the thread is quitting: no more waiting
     const ULONGLONG now = GetTickCount64();
     if (now >= end) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);

@@ -32,9 +32,11 @@ class Window : public Control {
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 };
 
-// Processes the calling thread's pending messages.
-void ProcessPendingMessages();
-// Waits `milliseconds` while processing the calling thread's messages.
+// Processes the calling thread's pending messages; false when the thread is
+// asked to quit (the quit message stays for the message loop).
+bool ProcessPendingMessages();
+// Waits `milliseconds` while processing the calling thread's messages; ends
+// early when the thread is asked to quit.
 void WaitProcessingMessages(DWORD milliseconds);
 // Runs the thread's message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();
