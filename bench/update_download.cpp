@@ -25,6 +25,20 @@ long long SizeOf(const std::string& path) {
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+// The host's name of a file under Wine (Wine's own export); empty elsewhere.
+std::string HostPath(const std::string& path) {
+  using HostName = char*(CDECL*)(const wchar_t*);
+  const auto convert = reinterpret_cast<HostName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!convert) return {};
+  const std::wstring wide(path.begin(), path.end());
+  char* host = convert(wide.c_str());
+  if (!host) return {};
+  std::string result = host;
+  HeapFree(GetProcessHeap(), 0, host);
+  return result;
+}
+
 }  // namespace
 
 int main() {
@@ -43,44 +57,72 @@ int main() {
   if (!server.Start()) return 1;
   const std::string address = server.BaseAddress() + "big.bin";
 
-  // Ours.
-  updater::FileDownloader downloader;
-  std::atomic<bool> finished{false};
-  std::atomic<long long> got{0};
-  const auto start = std::chrono::steady_clock::now();
-  downloader.Start(address, received.File("ours.bin"), updater::DownloadTimeouts{},
-                   [&](updater::DownloadEvent event, int64_t value) {
-                     if (event == updater::DownloadEvent::Finished) {
+  auto ours = [&]() -> double {
+    updater::FileDownloader downloader;
+    std::atomic<bool> finished{false};
+    std::atomic<long long> got{0};
+    DeleteFileA(received.File("ours.bin").c_str());
+    const auto start = std::chrono::steady_clock::now();
+    downloader.Start(address, received.File("ours.bin"), updater::DownloadTimeouts{},
+                     [&](updater::DownloadEvent event, int64_t value) {
+                       if (event != updater::DownloadEvent::Finished) return;
                        got = value;
                        finished = true;
-                     }
-                   });
-  while (!finished) Sleep(5);
-  const double ours = Seconds(start);
-  downloader.Join();
+                     });
+    while (!finished) Sleep(1);
+    const double seconds = Seconds(start);
+    downloader.Join();
+    return got == static_cast<long long>(kSize) ? seconds : -1;
+  };
 
-  // curl, run from the host system.
-  // curl.exe as Windows ships it; a Wine prefix has none, and Wine cannot
-  // start the host's curl, so there the comparison is reported unavailable.
-  std::string curlLine = "curl.exe -s --fail -o \"" + received.File("curl.bin") + "\" " + address;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  double theirs = -1;
-  const auto curlStart = std::chrono::steady_clock::now();
-  if (CreateProcessA(nullptr, curlLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-    WaitForSingleObject(info.hProcess, 600000);
-    theirs = Seconds(curlStart);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+  // curl in the same run: the host's curl under Wine (Wine starts host
+  // programs but gives no handle to wait on, so a marker file tells the
+  // end), curl.exe as Windows ships it elsewhere.
+  const std::string curlOut = received.File("curl.bin");
+  const std::string curlDone = received.File("curl.done");
+  auto curl = [&]() -> double {
+    DeleteFileA(curlOut.c_str());
+    DeleteFileA(curlDone.c_str());
+    double seconds = -1;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const auto start = std::chrono::steady_clock::now();
+    const std::string hostOut = HostPath(curlOut);
+    if (!hostOut.empty()) {
+      std::string line = "/bin/sh -c \"/usr/bin/curl -s --fail -o '" + hostOut + "' " + address + " && touch '" +
+                         HostPath(curlDone) + "'\"";
+      if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        while (GetFileAttributesA(curlDone.c_str()) == INVALID_FILE_ATTRIBUTES && Seconds(start) < 600) Sleep(1);
+        seconds = Seconds(start);
+      }
+    } else {
+      std::string line = "curl.exe -s --fail -o \"" + curlOut + "\" " + address;
+      if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        WaitForSingleObject(info.hProcess, 600000);
+        seconds = Seconds(start);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+      }
+    }
+    return seconds > 0 && SizeOf(curlOut) == static_cast<long long>(kSize) ? seconds : -1;
+  };
+
+  // Best of three each, taken in turns so neither gets a warmer machine.
+  double oursBest = -1, theirs = -1;
+  for (int round = 0; round < 3; ++round) {
+    const double a = ours();
+    if (a > 0 && (oursBest < 0 || a < oursBest)) oursBest = a;
+    const double b = curl();
+    if (b > 0 && (theirs < 0 || b < theirs)) theirs = b;
   }
   const double mb = static_cast<double>(kSize) / (1 << 20);
   std::printf("update.download.bytes=%zu\n", kSize);
-  std::printf("update.download.ours_complete=%d\n", got == static_cast<long long>(kSize) ? 1 : 0);
-  std::printf("update.download.ours_mb_per_s=%.1f\n", mb / ours);
-  if (theirs > 0 && SizeOf(received.File("curl.bin")) == static_cast<long long>(kSize)) {
+  std::printf("update.download.ours_complete=%d\n", oursBest > 0 ? 1 : 0);
+  if (oursBest > 0) std::printf("update.download.ours_mb_per_s=%.1f\n", mb / oursBest);
+  if (theirs > 0 && oursBest > 0) {
     std::printf("update.download.curl_mb_per_s=%.1f\n", mb / theirs);
-    std::printf("update.download.ratio=%.2f\n", theirs / ours);
+    std::printf("update.download.ratio=%.2f\n", theirs / oursBest);
   } else {
     std::printf("update.download.curl_mb_per_s=unavailable\n");
   }
