@@ -113,6 +113,11 @@ void UpdateServer::Stop() {
     if (worker.joinable()) worker.join();
 }
 
+std::vector<std::string> UpdateServer::RequestedPaths() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return paths_;
+}
+
 void UpdateServer::SetMode(Mode mode, const std::string& pathSuffix) {
   std::lock_guard<std::mutex> lock(mutex_);
   modes_[pathSuffix] = mode;
@@ -155,6 +160,10 @@ void UpdateServer::Serve(SOCKET client) {
   std::string path = pathEnd == std::string::npos ? "/" : request.substr(pathStart + 1, pathEnd - pathStart - 1);
   path = UrlDecode(path.substr(0, path.find('?')));
   const Mode mode = ModeFor(path);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.push_back(path);
+  }
 
   if (mode == Mode::NotFound || path.find("..") != std::string::npos) {
     SendNotFound(client);

@@ -40,6 +40,8 @@ class UpdateServer {
   // sets the mode of every other request.
   void SetMode(Mode mode, const std::string& pathSuffix = "");
   int RequestCount() const { return requests_; }
+  // The paths asked for so far, in order of arrival.
+  std::vector<std::string> RequestedPaths();
 
  private:
   void AcceptLoop();
@@ -51,7 +53,8 @@ class UpdateServer {
   int port_ = 0;
   SOCKET listener_ = INVALID_SOCKET;
   std::thread acceptThread_;
-  std::mutex mutex_;  // guards modes_, clients_, workers_
+  std::mutex mutex_;  // guards modes_, clients_, workers_, paths_
+  std::vector<std::string> paths_;
   std::map<std::string, Mode> modes_;
   std::vector<SOCKET> clients_;
   std::vector<std::thread> workers_;

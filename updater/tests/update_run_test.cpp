@@ -3,6 +3,7 @@
 // closing programs that hold a file, and the side services of the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "updater/cipher.h"
@@ -67,6 +68,11 @@ TEST_P(FullRunTest, PlacesEveryNewerFileWithItsListedTime) {
     EXPECT_EQ(GetFileAttributesA(run_.File(name + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES) << name;
   }
   EXPECT_TRUE(outcome.SawHint("正在下载  sub1\\sub2\\deep.dat"));
+  const std::string deepAddress =
+      std::string("/") + updater_test::kProductDir + "/" +
+      (GetParam() ? updater::EncipherText("sub1\\sub2\\deep.dat") + ".txt" : std::string("sub1~~~sub2~~~deep.dat"));
+  const auto paths = server_.RequestedPaths();
+  EXPECT_NE(std::find(paths.begin(), paths.end(), deepAddress), paths.end()) << deepAddress;
   EXPECT_TRUE(outcome.SawHint("全部文件更新完毕！"));
   const std::vector<std::vector<std::string>> rows = {{"a.dll", "4.88 KB", "100%"},
                                                       {"even.bin", "2 KB", "100%"},
