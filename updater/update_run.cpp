@@ -107,6 +107,7 @@ bool ApplyListedTime(const std::string& path, int64_t utcFileTime) {
 void Updater::UpdateRun() {
   if (stage_ != Stage::Ready || runStarted_) return;  // at most one run, never before a plan
   runStarted_ = true;
+  runInProgress_ = true;
   toolkit::WaitProcessingMessages(1000);
   startCountdown_ = -1;
   timer_.Stop();
@@ -128,6 +129,7 @@ void Updater::UpdateRun() {
     settings_.Write(setting::kVersionDigest, plan_.versionDigest);
     settings_.Write(setting::kLatestVersion, plan_.latestVersion);
   }
+  runInProgress_ = false;
   timer_.Start(1000);
 }
 

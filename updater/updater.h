@@ -77,6 +77,7 @@ class Updater {
   // Run state shared with the downloader's handler: the run sets the row and
   // the busy flag before a transfer starts; the handler clears the flag last.
   bool runStarted_ = false;
+  bool runInProgress_ = false;  // ticks that arrive while the run waits change nothing
   std::atomic<int> currentRow_{0};
   std::atomic<bool> busy_{false};
   double currentFileSize_ = 0;

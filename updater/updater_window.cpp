@@ -108,7 +108,7 @@ void Updater::OnTimerTick() {
     }
     return;
   }
-  if (stage_ != Stage::Ready) return;
+  if (stage_ != Stage::Ready || runInProgress_) return;
   if (startCountdown_ >= 0) {
     --startCountdown_;
     if (startCountdown_ > 0) {
