@@ -35,3 +35,16 @@ TEST(RestoreFileBytes, ExchangesAndReversesBothGroups) {
 }
 
 }  // namespace
+
+#include "updater/self_replace.h"
+
+namespace {
+
+TEST(SelfReplaceCommand, DeletesRenamesAndStartsAgainOnlyWhenAsked) {
+  EXPECT_EQ(updater::SelfReplaceCommand("C:\\Kelo & Co", "update.exe", false),
+            "cmd /c ping 127.0.0.1 -n 3 &del \"C:\\Kelo & Co\\update.exe\"&ren update.exet update.exe");
+  EXPECT_EQ(updater::SelfReplaceCommand("C:\\k", "update.exe", true),
+            "cmd /c ping 127.0.0.1 -n 3 &del \"C:\\k\\update.exe\"&ren update.exet update.exe&start update.exe");
+}
+
+}  // namespace
