@@ -333,6 +333,16 @@ TEST(EngineChild, InitialiseUseFinalise) {
   const wkeWebView view = wkeCreateWebView();
   ASSERT_NE(view, 0u);
   EXPECT_EQ(Eval(view, L"return 40+2"), "42");
+  if (std::string(std::getenv("KELO_ENGINE_CHILD")) == "browser-dies") {
+    // The browser ends under the program: calls answer at once, emptily.
+    testing_support::RunShell("pkill -f '[u]ser-data-dir=.*kelo-engine-" + std::to_string(GetCurrentProcessId()) + "-'");
+    EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return 1") == "undefined"; }, 15000));
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(Eval(view, L"return 1"), "undefined");
+    EXPECT_EQ(wkeGetTitleW(view), nullptr);
+    EXPECT_EQ(wkeCreateWebView(), 0u);
+    EXPECT_LT(GetTickCount() - start, 1000u);
+  }
   if (std::string(std::getenv("KELO_ENGINE_CHILD")) == "hang") {
     std::puts("ready");
     std::fflush(stdout);
@@ -358,6 +368,15 @@ TEST(EngineLifecycle, TwoProcessesEachStartAndEndTheirOwnBrowser) {
     EXPECT_EQ(BrowsersOf(child.processId), 0) << "a browser outlived its program";
   }
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
+}
+
+TEST(EngineLifecycle, ABrowserThatDiesLeavesTheProgramUp) {
+  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", L"browser-dies");
+  const auto child = testing_support::RunProgram(SelfWithChildTest(), 120000);
+  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
+  ASSERT_TRUE(child.started);
+  EXPECT_EQ(child.exitCode, 0u) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {

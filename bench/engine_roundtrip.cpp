@@ -1,0 +1,86 @@
+// Script round trip: wkeRunJSW plus jsToStringW of a short elementFromPoint
+// script, against Puppeteer's page.evaluate of the same script on the same
+// Chromium with the same flags, in one run.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_page.h"
+#include "tests/support/child_process.h"
+#include "tests/support/http_server.h"
+
+namespace {
+
+constexpr int kRuns = 2000;
+
+std::string PageHtml() {
+  std::string html = "<body style='margin:0'>";
+  for (int i = 0; i < 400; ++i)
+    html += "<div class='cell' id='c" + std::to_string(i) + "' style='display:inline-block;width:38px;height:38px'>" +
+            std::to_string(i) + "</div>";
+  return html + "</body>";
+}
+
+double Percentile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))];
+}
+
+// Runs the Puppeteer side through the Linux node; its p50, or 0.
+double PuppeteerMedian(const std::string& url) {
+  const char* modules = std::getenv("KELO_NODE_MODULES");
+  const char* script = std::getenv("KELO_PUPPETEER_SCRIPT");
+  if (!modules || !script) {
+    std::puts("puppeteer.skipped=no puppeteer-core (run through ./kelo bench)");
+    return 0;
+  }
+  const std::string output = testing_support::RunShell(std::string("NODE_PATH='") + modules + "' node '" + script +
+                                                       "' '" + url + "' " + std::to_string(kRuns));
+  std::fputs(output.c_str(), stdout);
+  const auto at = output.find("puppeteer.roundtrip.p50_ms=");
+  return at == std::string::npos ? 0 : std::atof(output.c_str() + at + 27);
+}
+
+}  // namespace
+
+int main() {
+  testing_support::HttpServer server;
+  server.Serve("/cells", testing_support::Page("text/html", PageHtml()));
+  const std::string url = server.Url("/cells");
+
+  wkeInitialize();
+  const wkeWebView view = wkeCreateWebView();
+  if (!view) {
+    std::puts("engine.roundtrip.error=the engine did not start");
+    return 1;
+  }
+  wkeResize(view, 800, 600);
+  const std::wstring wideUrl(url.begin(), url.end());
+  wkeLoadURLW(view, wideUrl.c_str());
+  bench::PumpUntil([&] { return wkeIsLoadingCompleted(view) & 0xFF; }, 20000);
+
+  const wchar_t* script = L"return document.elementFromPoint(100,100).outerHTML";
+  for (int i = 0; i < 200; ++i) jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script));
+  std::vector<double> times;
+  times.reserve(kRuns);
+  bool correct = true;
+  for (int i = 0; i < kRuns; ++i) {
+    const double start = bench::NowMs();
+    const wchar_t* answer = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script));
+    times.push_back(bench::NowMs() - start);
+    correct = correct && answer && std::wstring(answer).find(L"id=\"c") != std::wstring::npos;
+  }
+  wkeDestroyWebView(view);
+  wkeFinalize();
+
+  const double ours = Percentile(times, 0.5);
+  std::printf("engine.roundtrip.runs=%d\n", kRuns);
+  std::printf("engine.roundtrip.answers_correct=%d\n", correct ? 1 : 0);
+  std::printf("engine.roundtrip.p50_ms=%.3f\n", ours);
+  std::printf("engine.roundtrip.p99_ms=%.3f\n", Percentile(times, 0.99));
+  const double theirs = PuppeteerMedian(url);
+  if (theirs > 0) std::printf("engine.roundtrip.ratio=%.3f\n", ours / theirs);
+  return 0;
+}
