@@ -1,5 +1,7 @@
 #include "cdp_connection.h"
 
+#include <thread>
+
 namespace engine {
 
 CdpConnection::CdpConnection(MessageSender& sender, EventSink sink) : sender_(sender), sink_(std::move(sink)) {}
@@ -21,9 +23,18 @@ std::string CdpConnection::Compose(std::int64_t id, const std::string& method, J
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+bool CdpConnection::Answered(const Pending& pending) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pending.done || interrupts_ != pending.interruptsAtStart;
+}
+
 CdpResult CdpConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                               std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
   auto pending = std::make_shared<Pending>();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending->interruptsAtStart = interrupts_;
+  }
   const std::int64_t id = Register(pending, sessionId);
   if (id == 0) return {false, {}, "connection or page closed"};
   if (!sender_.Send(Compose(id, method, std::move(params), sessionId))) {
@@ -32,8 +43,13 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
     return {false, {}, "send failed"};
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Most answers come within a millisecond. Putting a thread to sleep and
+  // waking it costs more than that under Wine, so look for the answer a
+  // little while first.
+  const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(1500);
+  while (!Answered(*pending) && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
   std::unique_lock<std::mutex> lock(mutex_);
-  std::uint64_t seenInterrupts = interrupts_;
+  std::uint64_t seenInterrupts = pending->interruptsAtStart;
   for (;;) {
     if (pending->done) return std::move(pending->result);
     if (interrupts_ != seenInterrupts) {

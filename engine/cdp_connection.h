@@ -71,7 +71,9 @@ class CdpConnection {
     CdpResult result;
     Completion completion;  // set for SendAsync
     std::string sessionId;
+    std::uint64_t interruptsAtStart = 0;
   };
+  bool Answered(const Pending& pending) const;
   void Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why);
 
   std::int64_t Register(std::shared_ptr<Pending> pending, const std::string& sessionId);

@@ -171,7 +171,7 @@ void WKE_CALL wkeSetHeadlessEnabled(wkeWebView id, int enable) {
     if (headless)
       view.Call("Page.stopScreencast");
     else
-      view.Call("Page.startScreencast", {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}});
+      view.Call("Page.startScreencast", ScreencastParams());
   });
 }
 

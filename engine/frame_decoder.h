@@ -1,4 +1,4 @@
-// Turns the browser's screencast frames (base64 PNG) into 32-bit top-down
+// Turns the browser's screencast frames (base64 JPEG or PNG) into 32-bit top-down
 // pixels on a thread of its own, so decoding never holds up the UI thread.
 // Only the newest waiting frame of a view is decoded: stale ones are skipped.
 #pragma once

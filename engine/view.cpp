@@ -9,6 +9,12 @@
 
 namespace engine {
 
+Json ScreencastParams() {
+  // JPEG: the browser encodes it several times faster than PNG, which sets
+  // the frame rate. Captures for wkePaint stay exact (PNG).
+  return {{"format", "jpeg"}, {"quality", 90}, {"maxWidth", 16384}, {"maxHeight", 16384}};
+}
+
 View::View(Engine& engine, std::string targetId, std::string sessionId)
     : engine_(engine), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
 
@@ -39,7 +45,7 @@ bool View::Open() {
   engine_.Send("Runtime.addBinding", {{"name", "__keloCursor"}}, sessionId_);
   engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, sessionId_);
   engine_.Send("Runtime.evaluate", {{"expression", kCursorScript}}, sessionId_);
-  engine_.Send("Page.startScreencast", {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}}, sessionId_);
+  engine_.Send("Page.startScreencast", ScreencastParams(), sessionId_);
   return RefreshFromFrameTree();
 }
 

@@ -20,6 +20,9 @@ namespace engine {
 
 class Engine;
 
+// What the view asks of the browser's frame stream.
+Json ScreencastParams();
+
 struct LoadState {
   bool loading = false;
   bool succeeded = false;
