@@ -6,41 +6,12 @@
 #include <cstring>
 
 #include "engine.h"
+#include "toolkit/com_ref.h"
 #include "view.h"
 #include "websocket_frame.h"
 
 namespace engine {
 namespace {
-
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-class ComApartment {
- public:
-  ComApartment() : hr_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  ~ComApartment() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-
- private:
-  HRESULT hr_;
-};
 
 // The rectangle of rows and columns where two frames of one size differ.
 RECT ChangedRect(const DecodedFrame& before, const DecodedFrame& after) {
@@ -70,14 +41,14 @@ RECT ChangedRect(const DecodedFrame& before, const DecodedFrame& after) {
 }  // namespace
 
 bool DecodeImage(const std::string& bytes, DecodedFrame& frame) {
-  ComApartment apartment;
-  ComRef<IWICImagingFactory> factory;
+  toolkit::MultithreadedApartment apartment;
+  toolkit::ComRef<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
     return false;
-  ComRef<IWICStream> stream;
-  ComRef<IWICBitmapDecoder> decoder;
-  ComRef<IWICBitmapFrameDecode> source;
-  ComRef<IWICFormatConverter> converter;
+  toolkit::ComRef<IWICStream> stream;
+  toolkit::ComRef<IWICBitmapDecoder> decoder;
+  toolkit::ComRef<IWICBitmapFrameDecode> source;
+  toolkit::ComRef<IWICFormatConverter> converter;
   if (FAILED(factory->CreateStream(stream.Out())) ||
       FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                           static_cast<DWORD>(bytes.size()))) ||
@@ -124,7 +95,7 @@ void FrameDecoder::Forget(std::uint32_t view) {
 }
 
 void FrameDecoder::Run() {
-  ComApartment apartment;
+  toolkit::MultithreadedApartment apartment;
   for (;;) {
     std::uint32_t view = 0;
     std::string base64;

@@ -200,12 +200,16 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
   const COLORREF viaDc = GetPixel(wkeGetViewDC(view), 5, 5);
   EXPECT_EQ(viaDc, RGB(10, 200, 30));
 
-  // A change paints again, and only its part when the rest stays.
+  // A change paints again, and only its part when the rest stays (frames
+  // come as JPEG, whose 16-pixel blocks around the change may differ too).
   const int before = log.calls;
   Eval(view, L"var d=document.createElement('div');d.style.cssText='position:absolute;left:20px;top:10px;width:30px;height:20px;background:#000';document.body.appendChild(d);return 1");
   ASSERT_TRUE(WaitFor([&] { return log.calls > before; }));
-  EXPECT_GE(log.last.left, 15);
-  EXPECT_LE(log.last.right, 55);
+  EXPECT_LE(log.last.left, 20);
+  EXPECT_GE(log.last.right, 50);
+  EXPECT_GE(log.last.left, 0);
+  EXPECT_LE(log.last.right, 80);
+  EXPECT_LE(log.last.bottom, 64);
   wkeOnPaintUpdated(view, nullptr, nullptr);
 }
 

@@ -6,37 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "toolkit/com_ref.h"
+
 namespace {
-
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-class ComScope {
- public:
-  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  ~ComScope() {
-    if (ok_) CoUninitialize();
-  }
-
- private:
-  bool ok_;
-};
 
 // Top-down 32-bit pixels of the screen.
 bool CaptureScreen(int& width, int& height, std::vector<BYTE>& pixels) {
@@ -71,13 +43,13 @@ bool CaptureScreen(int& width, int& height, std::vector<BYTE>& pixels) {
 }
 
 bool SavePng(const wchar_t* path, int width, int height, std::vector<BYTE>& pixels) {
-  ComPtr<IWICImagingFactory> factory;
+  toolkit::ComRef<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(factory.Out()))))
     return false;
-  ComPtr<IWICStream> stream;
-  ComPtr<IWICBitmapEncoder> encoder;
-  ComPtr<IWICBitmapFrameEncode> frame;
+  toolkit::ComRef<IWICStream> stream;
+  toolkit::ComRef<IWICBitmapEncoder> encoder;
+  toolkit::ComRef<IWICBitmapFrameEncode> frame;
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
   return SUCCEEDED(factory->CreateStream(stream.Out())) &&
          SUCCEEDED(stream->InitializeFromFilename(path, GENERIC_WRITE)) &&
@@ -97,7 +69,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("usage: screenshot OUT.png\n", stderr);
     return 2;
   }
-  ComScope com;
+  toolkit::MultithreadedApartment com;
   int width = 0, height = 0;
   std::vector<BYTE> pixels;
   if (!CaptureScreen(width, height, pixels)) {
