@@ -96,14 +96,28 @@ namespace {
 
 int FireKey(wkeWebView id, const char* type, unsigned virtualKey, unsigned flags) {
   return FromView(id, 0, [&](View& view) {
-    const KeyNames names = DescribeVirtualKey(virtualKey, KeyHeld(VK_SHIFT));
+    const bool keyDown = std::string(type) == "rawKeyDown";
+    KeyNames names = DescribeVirtualKey(virtualKey, KeyHeld(VK_SHIFT));
+    int location = 0;
+    // Keys of the extended block: the right-hand Control and Alt, the
+    // keypad's Enter.
+    if (flags & 0x100) {
+      if (virtualKey == VK_CONTROL) names.code = "ControlRight", location = 2;
+      if (virtualKey == VK_MENU) names.code = "AltRight", location = 2;
+      if (virtualKey == VK_RETURN) names.code = "NumpadEnter", location = 3;
+    } else if (virtualKey == VK_CONTROL || virtualKey == VK_MENU || virtualKey == VK_SHIFT) {
+      location = 1;
+    }
     Json params = {{"type", type},
                    {"windowsVirtualKeyCode", virtualKey},
                    {"nativeVirtualKeyCode", virtualKey},
                    {"key", names.key},
                    {"code", names.code},
+                   {"location", location},
                    {"modifiers", CurrentModifiers()},
-                   {"autoRepeat", (flags & 0x4000) != 0}};
+                   // The previous-state bit is always set on a key-up; only
+                   // a key-down with it is a repeat.
+                   {"autoRepeat", keyDown && (flags & 0x4000) != 0}};
     return Dispatch(view, "Input.dispatchKeyEvent", std::move(params)) ? 1 : 0;
   });
 }

@@ -20,12 +20,25 @@ WinsockScope::~WinsockScope() {
 
 namespace {
 
+// Waits until the socket can be read (or written); false on error or time-out.
+bool WaitReady(SOCKET s, bool forWriting, long microseconds) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  timeval wait{microseconds / 1000000, microseconds % 1000000};
+  return select(0, forWriting ? nullptr : &set, forWriting ? &set : nullptr, nullptr, &wait) > 0;
+}
+
 bool SendAll(SOCKET s, const char* data, size_t size) {
   while (size > 0) {
     const int n = send(s, data, static_cast<int>(size), 0);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && WaitReady(s, true, 5000000)) continue;
+    return false;
   }
   return true;
 }
@@ -88,6 +101,8 @@ WebSocketClient::WebSocketClient(Socket socket, std::string leftover)
 WebSocketClient::~WebSocketClient() { Close(); }
 
 void WebSocketClient::Start(MessageHandler onMessage, CloseHandler onClosed) {
+  u_long nonBlocking = 1;
+  ioctlsocket(socket_.Get(), FIONBIO, &nonBlocking);
   onMessage_ = std::move(onMessage);
   onClosed_ = std::move(onClosed);
   reader_ = std::thread([this] { ReadLoop(); });
@@ -100,6 +115,7 @@ bool WebSocketClient::Send(const std::string& message) {
   std::string frame;
   frame.reserve(message.size() + 14);
   AppendClientFrame(WsOpcode::kText, message, maskSeed_, frame);
+  lastSend_ = std::chrono::steady_clock::now().time_since_epoch().count();
   return SendAll(socket_.Get(), frame.data(), frame.size());
 }
 
@@ -147,11 +163,23 @@ void WebSocketClient::ReadLoop() {
       offset = 0;
     }
     const int n = recv(socket_.Get(), block.data(), static_cast<int>(block.size()), 0);
-    if (n <= 0) {
-      if (closing_) why = "closed";
-      break;
+    if (n > 0) {
+      buffer_.append(block.data(), static_cast<size_t>(n));
+      continue;
     }
-    buffer_.append(block.data(), static_cast<size_t>(n));
+    if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && !closing_) {
+      // An answer is due soon after a command: look for it without going to
+      // sleep, which costs more than the answer's wait under Wine.
+      const auto sinceSend = std::chrono::steady_clock::now().time_since_epoch().count() - lastSend_.load();
+      if (sinceSend < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kEagerRead).count()) {
+        std::this_thread::yield();
+      } else {
+        WaitReady(socket_.Get(), false, 100000);
+      }
+      continue;
+    }
+    if (closing_) why = "closed";
+    break;
   }
   if (onClosed_) onClosed_(why);
 }

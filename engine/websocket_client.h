@@ -6,6 +6,8 @@
 #include <winsock2.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -87,6 +89,10 @@ class WebSocketClient : public MessageSender {
   MessageHandler onMessage_;
   CloseHandler onClosed_;
   std::atomic<bool> closing_{false};
+  // When the last message went out (steady clock ticks): the reader looks
+  // for the answer eagerly for a short while after it.
+  std::atomic<std::int64_t> lastSend_{0};
+  static constexpr std::chrono::microseconds kEagerRead{3000};
   std::uint32_t maskSeed_;
 };
 
