@@ -1,6 +1,8 @@
 // The parts of the host window that need a real window but no page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "webview/webview_host.h"
 
 namespace webview {
@@ -54,6 +56,68 @@ TEST(HitTestResizeBorder, ScreenPointsOfABorderlessWindow) {
   ASSERT_TRUE(IsZoomed(window));
   for (const auto& c : cases)
     EXPECT_EQ(host.HitTestResizeBorder(window, ScreenPoint(c.x, c.y)), HTCLIENT) << "maximized";
+  DestroyWindow(window);
+}
+
+TEST(PresentPaintUpdate, OrdinaryWindowOnlyInvalidatesTheChangedRectangle) {
+  const HWND window = MakeWindow(L"KeloPaintTarget", DefWindowProcW, 0, 0, 200, 150);
+  ASSERT_NE(window, nullptr);
+  ValidateRect(window, nullptr);
+  WebViewHost::PresentPaintUpdate(1, window, nullptr, 10, 20, 30, 40);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(window, &update, FALSE));
+  EXPECT_EQ(update.left, 10);
+  EXPECT_EQ(update.top, 20);
+  EXPECT_EQ(update.right, 40);
+  EXPECT_EQ(update.bottom, 60);
+  DestroyWindow(window);
+}
+
+// A picture such as the engine hands over: a 32-bit DIB selected into a DC.
+class Picture {
+ public:
+  Picture(int width, int height, std::uint32_t pixel) : dc_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; pixels && i < width * height; ++i) pixels[i] = pixel;
+    previous_ = SelectObject(dc_, bitmap_);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  ~Picture() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+TEST(PresentPaintUpdate, LayeredWindowShowsTheWholePictureAtOnce) {
+  const int left = 300, top = 200, w = 120, h = 90;
+  const HWND window = MakeWindow(L"KeloLayeredTarget", DefWindowProcW, left, top, w, h);
+  ASSERT_NE(window, nullptr);
+  SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_LAYERED);
+  const Picture green(w, h, 0xFF00C000);  // opaque, premultiplied
+  ValidateRect(window, nullptr);
+  WebViewHost::PresentPaintUpdate(1, window, green.dc(), 0, 0, 10, 10);
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)) << "a layered window is not repainted later";
+  const HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, left + 5, top + 5), RGB(0, 0xC0, 0));
+  EXPECT_EQ(GetPixel(screen, left + w - 5, top + h - 5), RGB(0, 0xC0, 0)) << "the whole picture, not the change";
+  ReleaseDC(nullptr, screen);
   DestroyWindow(window);
 }
 
