@@ -61,6 +61,12 @@ void PlaceInputMethodWindows(HWND window, const wkeRect& caret) {
 
 }  // namespace
 
+WebViewHost::~WebViewHost() {
+  if (view_ == 0) return;
+  const auto window = static_cast<HWND>(Key(keys::kHostWindow));
+  if (window && IsWindow(window) && GetPropA(window, kHostObjectProperty) == this) RestoreWindow();
+}
+
 std::unique_ptr<WebViewHost> WebViewHost::Clone() const { return std::make_unique<WebViewHost>(*this); }
 
 void* WebViewHost::Key(const char* key) const { return node::wkeGetUserKeyValue(view_, key); }
@@ -106,6 +112,15 @@ void WebViewHost::DestroyView() {
     SetKey(keys::kMaximizedRect, nullptr);
     HeapFree(GetProcessHeap(), 0, block);
   }
+  RestoreWindow();
+  SetKey(keys::kHostWindow, nullptr);
+  ClearEventHandlers();
+  node::wkeSetHandle(view_, nullptr);
+  node::wkeDestroyWebView(view_);
+  view_ = 0;
+}
+
+void WebViewHost::RestoreWindow() {
   const auto window = static_cast<HWND>(Key(keys::kHostWindow));
   const auto previous = reinterpret_cast<LONG_PTR>(Key(keys::kPreviousProcedure));
   // A view made in a window someone else's view had already subclassed has no
@@ -116,11 +131,6 @@ void WebViewHost::DestroyView() {
     RemovePropA(window, kHostObjectProperty);
   }
   SetKey(keys::kPreviousProcedure, nullptr);
-  SetKey(keys::kHostWindow, nullptr);
-  ClearEventHandlers();
-  node::wkeSetHandle(view_, nullptr);
-  node::wkeDestroyWebView(view_);
-  view_ = 0;
 }
 
 LRESULT CALLBACK WebViewHost::HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,7 +24,9 @@ namespace webview {
 class WebViewHost {
  public:
   WebViewHost() = default;
-  virtual ~WebViewHost() = default;
+  // The view stays (copies may share it), but a window this object
+  // subclassed gets its own procedure back, so it never calls a dead object.
+  virtual ~WebViewHost();
   WebViewHost(const WebViewHost&) = default;
   WebViewHost& operator=(const WebViewHost&) = default;
   // A new host on the same view.
@@ -217,6 +219,7 @@ class WebViewHost {
   void SetKey(const char* key, void* value);
   LRESULT Paint(HWND window);
   void SubclassWindow(HWND window);
+  void RestoreWindow();
   void RegisterPaintUpdate(HWND window);
   template <typename Callback, typename EngineCall>
   void RegisterRoutine(const char* key, Callback routine, void* userValue, EngineCall engineCall);

@@ -80,6 +80,26 @@ TEST_F(HostWindow, DestroyingTheWindowTearsTheViewDown) {
   EXPECT_EQ(EventThunk::LiveCount(), adapters - 1) << "title and paint-update adapters released";
 }
 
+TEST_F(HostWindow, AHostGoingAwayBeforeItsWindowGivesTheWindowBack) {
+  TestWindow target(700, 200, 100, 100);
+  auto host = std::make_unique<WebViewHost>();
+  wkeWebView view = 0;
+  ASSERT_TRUE(host->CreateView(target.get(), false, view));
+  {
+    WebViewHost copy = *host;  // shares the view; going away changes nothing
+    EXPECT_EQ(copy.GetView(), view);
+  }
+  EXPECT_EQ(Procedure(target.get()), kHostProcedure);
+  host.reset();
+  EXPECT_EQ(Procedure(target.get()), kOwnProcedure);
+  EXPECT_EQ(GetPropA(target.get(), kHostObjectProperty), nullptr);
+  SendMessageW(target.get(), WM_SIZE, 0, MAKELPARAM(50, 50));  // reaches no dead object
+  WebViewHost cleanup;
+  cleanup.AttachView(view);
+  cleanup.DestroyView();
+  EXPECT_EQ(Procedure(window_->get()), kHostProcedure) << "the fixture's own host is untouched";
+}
+
 // Input as the page sees it.
 constexpr char kInputPage[] = R"(<html><body style="margin:0;height:3000px"><script>
 window.log = [];
