@@ -36,9 +36,9 @@ TEST_F(MissingEngine, ExportsAreAbsentButCallable) {
   const wkeRect caret = node::wkeGetCaretRect(7);
   EXPECT_EQ(caret.x + caret.y + caret.w + caret.h, 0);
   EXPECT_EQ(node::wkeGetZoomFactor(7), 0.0f);
-  EXPECT_EQ(node::wkeGetURL.CallCount(), 0u);
-  node::wkeGetURL(7);
-  EXPECT_EQ(node::wkeGetURL.CallCount(), 1u);
+  const std::size_t calls = node::wkeGetURL.CallCount();
+  EXPECT_EQ(node::wkeGetURL(7), nullptr);
+  EXPECT_EQ(node::wkeGetURL.CallCount(), calls + 1);
 }
 
 TEST_F(MissingEngine, OperationsGiveEmptyAnswers) {
@@ -90,8 +90,9 @@ TEST_F(MissingEngine, CreateViewFailsAndLeavesTheWindowAlone) {
   EXPECT_EQ(GetPropA(window, "wkeEThis"), nullptr);
   // The Tab hook came with the (failed) engine start, once.
   EXPECT_TRUE(IsTabHookInstalled());
+  const std::size_t starts = node::wkeInitialize.CallCount();
   InitializeEngine();
-  EXPECT_EQ(node::wkeInitialize.CallCount(), 2u) << "the engine never reports itself started";
+  EXPECT_EQ(node::wkeInitialize.CallCount(), starts + 1) << "the engine never reports itself started";
   FinalizeEngine();
   EXPECT_TRUE(IsTabHookInstalled()) << "an engine that never started is not stopped";
   RemoveTabHook();
