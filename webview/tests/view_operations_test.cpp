@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "tests/support/test_paths.h"
 #include "webview/engine_library.h"
 #include "webview/tests/engine_fixture.h"
 #include "webview/text_conversions.h"
@@ -64,6 +65,41 @@ TEST_F(Operations, SetCookiesMakesOneCookiePerPieceWithoutSpaces) {
   EXPECT_NE(cookies.find("a=1"), std::string::npos) << cookies;
   EXPECT_NE(cookies.find("b=twowords"), std::string::npos) << cookies;
   EXPECT_NE(host_.GetCookie().find("b=twowords"), std::string::npos) << host_.GetCookie();
+}
+
+TEST_F(Operations, TextArgumentsReachThePageConverted) {
+  host_.SetUserAgent("Kelo 浏览器/1.0");
+  EXPECT_EQ(host_.GetUserAgent(), std::string(u8"Kelo 浏览器/1.0")) << "the engine's own text, as is";
+
+  host_.LoadHtmlWithBaseUrl("<html><head><title>基址</title></head></html>", "http://kelo.example/目录/");
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "基址"; })) << host_.GetTitle();
+  EXPECT_EQ(Evaluate(host_, "return navigator.userAgent"), "Kelo 浏览器/1.0");
+  EXPECT_EQ(Evaluate(host_, "return decodeURI(document.baseURI)"), "http://kelo.example/目录/");
+
+  testing_support::ScratchFolder folder;
+  const std::string file = folder.File("页面.html");  // a code page 936 path
+  ASSERT_TRUE(testing_support::WriteFileBytes(
+      file, u8"<html><head><meta charset='utf-8'><title>文件</title></head></html>"));
+  host_.LoadFile(file);
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "文件"; })) << host_.GetTitle();
+}
+
+TEST_F(Operations, DraggedFilesReachTheDropTarget) {
+  testing_support::ScratchFolder folder;
+  const std::string file = folder.File("拖放.txt");
+  ASSERT_TRUE(testing_support::WriteFileBytes(file, "dropped"));
+  ASSERT_TRUE(LoadPage(host_, "<html><body style='margin:0;height:400px'><script>"
+                              "window.dropped = '';"
+                              "addEventListener('dragover', e => e.preventDefault());"
+                              "addEventListener('drop', e => { e.preventDefault(); "
+                              "dropped = [...e.dataTransfer.files].map(f => f.name).join('|'); });"
+                              "</script></body></html>"));
+  POINT screen{50, 60};
+  ClientToScreen(window_->get(), &screen);
+  host_.SetDragFiles(50, 60, screen.x, screen.y, {file});
+  std::string dropped;
+  EXPECT_TRUE(PumpUntil([&] { return !(dropped = Evaluate(host_, "return dropped")).empty(); }, 5000));
+  EXPECT_EQ(dropped, "拖放.txt");
 }
 
 std::uint32_t Read32(const Bytes& b, std::size_t at) {
