@@ -32,8 +32,8 @@ typedef uint32_t wkeNetJob;
 typedef uint32_t jsExecState;
 typedef uint32_t wkeScriptContext;
 // A script value: an id of a value kept by the engine (see jsToStringW).
-// Values stay readable until the view they came from is destroyed or 4096
-// newer values of that view have been made, whichever comes first.
+// A value stays readable until 4096 newer values have been made in the
+// process; after that, and for 0, jsToStringW gives null.
 typedef int64_t jsValue;
 
 typedef struct wkeRect {
@@ -339,9 +339,14 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
   X(void, wkeNetSetHTTPHeaderField, (wkeNetJob, const wchar_t* key, const wchar_t* value, int response))    \
   X(int, wkeNetGetRequestMethod, (wkeNetJob))
 
-// Declarations for code that links node.dll's import library directly
-// (the engine's own tests); programs bind by name instead.
-#ifdef NODE_API_LINKED
+// Declarations: exported by node.dll itself (so every definition is checked
+// against its declaration), imported by code that links node.dll's import
+// library directly (the engine's own tests). Programs bind by name instead.
+#if defined(NODE_API_BUILDING)
+#define NODE_API_DECLARE(ret, name, params) __declspec(dllexport) ret WKE_CALL name params;
+NODE_API_EXPORTS(NODE_API_DECLARE)
+#undef NODE_API_DECLARE
+#elif defined(NODE_API_LINKED)
 #define NODE_API_DECLARE(ret, name, params) __declspec(dllimport) ret WKE_CALL name params;
 NODE_API_EXPORTS(NODE_API_DECLARE)
 #undef NODE_API_DECLARE

@@ -1,44 +1,27 @@
-// update.exe: the updater program.
+// update.exe: the updater program. Any argument selects the hidden start
+// mode, in which the window shows only when there is something to update.
 #include <windows.h>
 
 #include "config.h"
-#include "toolkit/codepage.h"
+#include "updater.h"
 
 namespace {
 
-LRESULT CALLBACK UpdaterWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+std::string ProgramFileName() {
+  wchar_t path[MAX_PATH * 2];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
+  std::wstring wide(path, n);
+  const size_t slash = wide.find_last_of(L"\\/");
+  std::string name;
+  for (wchar_t c : wide.substr(slash == std::wstring::npos ? 0 : slash + 1)) name += static_cast<char>(c);
+  return name;
 }
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  const updater::HiddenSettings settings(updater::ChooseConfigPath(updater::RunDirectory()));
-  const std::wstring title = toolkit::TextToWide(std::string("自动更新V3_7 _ ") + settings.SoftwareName());
-
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = UpdaterWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = L"KeloUpdaterWindow";
-  if (!RegisterClassW(&windowClass)) return 1;
-
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName, title.c_str(),
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 50, 50, 447,
-                                295, nullptr, nullptr, instance, nullptr);
-  if (!window) return 1;
-  // Any argument selects the hidden start mode.
-  if (__argc <= 1) ShowWindow(window, showCommand);
-
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  static updater::Updater program(__argc > 1, updater::RunDirectory(), ProgramFileName());
+  if (!program.CreateWindowAndControls()) return 1;
+  program.OnWindowCreated();
+  return toolkit::RunMessageLoop();
 }

@@ -39,6 +39,7 @@ ProgramResult RunProgram(const std::wstring& commandLine, unsigned long timeoutM
   Handle process(info.hProcess), thread(info.hThread);
   writer.reset();  // the child holds the only write end now, so reading ends with it
   result.started = true;
+  result.processId = info.dwProcessId;
 
   char buffer[4096];
   DWORD n = 0;
@@ -52,6 +53,50 @@ ProgramResult RunProgram(const std::wstring& commandLine, unsigned long timeoutM
   GetExitCodeProcess(process.get(), &code);
   result.exitCode = code;
   return result;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// Wine hands no pipes to Linux programs and gives no handle to wait on, so
+// the shell writes its output to a file and renames it when done.
+std::string RunShell(const std::string& command) {
+  static int counter = 0;
+  const std::string base =
+      "/tmp/kelo-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+  std::string script = "{ " + command + "; } > " + base + ".part 2>&1; mv " + base + ".part " + base + ".out";
+  std::wstring line = L"Z:\\bin\\sh -c \"";
+  for (char c : script) {
+    if (c == '"') line += L'\\';
+    line += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  }
+  line += L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+    return {};
+  Handle process(info.hProcess), thread(info.hThread);
+  std::string windowsPath = "Z:" + base + ".out";
+  for (char& c : windowsPath)
+    if (c == '/') c = '\\';
+  for (int i = 0; i < 3000; ++i) {
+    HANDLE file = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      Handle owned(file);
+      std::string output;
+      char buffer[4096];
+      DWORD n = 0;
+      while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) output.append(buffer, n);
+      owned.reset();
+      DeleteFileA(windowsPath.c_str());
+      return output;
+    }
+    Sleep(10);
+  }
+  return {};
 }
 
 }  // namespace testing_support

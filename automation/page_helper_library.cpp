@@ -1,0 +1,144 @@
+#include "automation/page_helper_library.h"
+
+namespace automation {
+
+namespace {
+
+// The seven element tests, in the order they are tried and counted. A key
+// is matched against the element's own texts, so keys work for ids, names,
+// classes, visible texts, markup, form values and link targets alike.
+constexpr std::string_view kLibrary = R"JS(
+function x_tests(dom) {
+  return [dom.id, dom.getAttribute ? dom.getAttribute("name") : undefined, dom.className,
+          dom.innerText, dom.innerHTML, dom.value, dom.href];
+}
+function check(dom, text) {
+  var values = x_tests(dom);
+  for (var t = 0; t < values.length; t++) {
+    if (values[t] === text) return true;
+  }
+  return false;
+}
+function str_mid(str, a, b) {
+  if (str == undefined) return undefined;
+  str = String(str); a = String(a); b = String(b);
+  var start = str.indexOf(a);
+  if (start < 0) return undefined;
+  start += a.length;
+  var end = str.indexOf(b, start);
+  if (end < 0) return undefined;
+  return str.substring(start, end);
+}
+function str_mid_all(str, a, b) {
+  var found = [];
+  if (str == undefined) return found;
+  str = String(str); a = String(a); b = String(b);
+  var from = 0;
+  while (from <= str.length) {
+    var start = str.indexOf(a, from);
+    if (start < 0) break;
+    start += a.length;
+    var end = str.indexOf(b, start);
+    if (end < 0) break;
+    found.push(str.substring(start, end));
+    var next = end + b.length;
+    from = next > from ? next : from + 1;
+  }
+  return found;
+}
+function find(doc, str, jmp, nick) {
+  if (doc == undefined) return undefined;
+  if (!jmp) jmp = 0;
+  var parts = String(str).split("==");
+  var tag = parts[0];
+  var text = parts[1];
+  var divs = doc.getElementsByTagName(tag);
+  var byAttribute = nick != undefined && nick !== "";
+  if (!byAttribute && parseInt(text) == text) return divs[parseInt(text)];
+  var num = 0;
+  for (var i = 0; i < divs.length; i++) {
+    var dom = divs[i];
+    if (byAttribute) {
+      if (dom.getAttribute(nick) === text) {
+        if (num == jmp) return dom;
+        num++;
+      }
+      continue;
+    }
+    var values = x_tests(dom);
+    for (var t = 0; t < values.length; t++) {
+      if (values[t] !== text) continue;
+      if (num == jmp) return dom;
+      num++;
+      if (t == 1) break;
+    }
+  }
+  return undefined;
+}
+function finds(str, jmp, nick) {
+  return find(document, str, jmp, nick);
+}
+function x_f2(str) {
+  var ids = String(str).split("|");
+  var win = undefined;
+  for (var k = 0; k < ids.length; k++) {
+    var id = ids[k];
+    var frames = (win == undefined ? document : win.document).getElementsByTagName("iframe");
+    if (parseInt(id) == id) {
+      win = frames[parseInt(id)].contentWindow;
+      continue;
+    }
+    for (var i = 0; i < frames.length; i++) {
+      if (check(frames[i], id)) win = frames[i].contentWindow;
+    }
+  }
+  return win;
+}
+function x_label(dom, number) {
+  var label = "[" + number + "]";
+  var html = dom.innerHTML;
+  dom.innerText = label + dom.innerText;
+  dom.value = label + html;
+}
+function listdom(str, text, isview) {
+  var divs = document.getElementsByTagName(str);
+  var all = text == undefined || text === "";
+  var num = 0;
+  for (var i = 0; i < divs.length; i++) {
+    var dom = divs[i];
+    if (!all && !check(dom, text)) continue;
+    if (isview == "1") x_label(dom, all ? i : num);
+    num++;
+  }
+  return num;
+}
+function x_f(str) {
+  var ids = String(str).split("|");
+  var doc = document;
+  for (var k = 0; k < ids.length; k++) {
+    var id = ids[k];
+    var frames = doc.getElementsByTagName("frame");
+    if (frames.length == 0) frames = doc.getElementsByTagName("iframe");
+    console.log("查找指定标志符框架:" + id + ",框架数量:" + frames.length);
+    if (parseInt(id) == id) {
+      doc = frames[parseInt(id)].contentDocument;
+      continue;
+    }
+    var found = undefined;
+    for (var i = 0; i < frames.length; i++) {
+      var frame = frames[i];
+      if (frame.getAttribute("name") === id) console.log("符合的name:" + id + "|" + frame.outerHTML);
+      if (check(frame, id)) found = frame.contentDocument;
+    }
+    if (found == undefined) return undefined;
+    doc = found;
+  }
+  return doc;
+}
+)JS";
+
+}  // namespace
+
+std::string_view PageHelperLibrary() { return kLibrary; }
+
+}  // namespace automation

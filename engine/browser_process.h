@@ -1,0 +1,48 @@
+// The browser behind the engine: one headless Chromium per process, with a
+// user-data folder of its own, reached over its DevTools port on 127.0.0.1.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "websocket_client.h"
+#include "win_handle.h"
+
+namespace engine {
+
+class BrowserProcess {
+ public:
+  // Finds the browser, starts it and waits for its DevTools port; null with
+  // `error` set when that fails.
+  static std::unique_ptr<BrowserProcess> Start(std::string& error);
+
+  BrowserProcess(const BrowserProcess&) = delete;
+  BrowserProcess& operator=(const BrowserProcess&) = delete;
+  // Ends the browser if it still runs and removes the user-data folder.
+  ~BrowserProcess();
+
+  int Port() const { return port_; }
+  const std::string& EndpointPath() const { return endpointPath_; }
+
+ private:
+  BrowserProcess() = default;
+
+  WinsockScope winsock_;
+  KernelHandle process_;  // the browser (Windows)
+  KernelHandle job_;      // kills the browser with us (Windows)
+  Socket guard_;          // held open while we live; its end stops the browser (Wine)
+  std::string userDataDir_;  // Windows path
+  int port_ = 0;
+  std::string endpointPath_;
+};
+
+// The browser program to start: the setting KELO_BROWSER (environment) or
+// "browser" in section [engine] of node.ini beside node.dll; otherwise, under
+// Wine, /usr/bin/chromium, and on Windows an installed Chrome or Edge.
+std::string FindBrowser(std::string& error);
+
+// True when running under Wine.
+bool RunningUnderWine();
+// The Unix path of a Windows path under Wine; the path itself elsewhere.
+std::string ToBrowserPath(const std::string& windowsPath);
+
+}  // namespace engine

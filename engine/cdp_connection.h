@@ -1,0 +1,92 @@
+// A DevTools-protocol connection over any message transport. Each command
+// gets an id and a one-shot waiter; answers are matched by id on the
+// transport's reader thread; when the transport closes every waiter fails at
+// once. Pure C++ (no Windows), so it is tested against a fake transport.
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// Where commands go. Send may be called from any thread.
+class MessageSender {
+ public:
+  virtual ~MessageSender() = default;
+  virtual bool Send(const std::string& message) = 0;
+};
+
+struct CdpResult {
+  bool ok = false;
+  Json value;         // the answer's "result" when ok
+  std::string error;  // why not, when not ok
+};
+
+class CdpConnection {
+ public:
+  // Events reach the sink on the reader thread, one at a time, in order.
+  using EventSink = std::function<void(const std::string& sessionId, const std::string& method, Json&& params)>;
+  // Called on the reader thread with the answer of a command sent with SendAsync.
+  using Completion = std::function<void(CdpResult&&)>;
+
+  CdpConnection(MessageSender& sender, EventSink sink);
+  CdpConnection(const CdpConnection&) = delete;
+  CdpConnection& operator=(const CdpConnection&) = delete;
+
+  // Sends a command and waits for its answer, at most `timeout`. Whenever
+  // Interrupt() is called during the wait, `whileWaiting` runs on the
+  // waiting thread (it may call Call again: waits nest).
+  CdpResult Call(const std::string& method, Json params, const std::string& sessionId,
+                 std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting = {});
+
+  // Sends a command without waiting; `done` (may be empty) gets the answer,
+  // or a failure when the connection closes first.
+  bool SendAsync(const std::string& method, Json params, const std::string& sessionId, Completion done = {});
+
+  // Fails at once every command still waiting on `sessionId` (its page
+  // died), and every later one sent on it.
+  void FailSession(const std::string& sessionId, const std::string& why);
+
+  // Wakes every waiting Call so it runs its `whileWaiting`.
+  void Interrupt();
+
+  // Reader-thread entry points.
+  void OnMessage(const std::string& text);
+  void OnClosed(const std::string& why);
+
+  bool IsClosed() const;
+
+ private:
+  struct Pending {
+    bool done = false;
+    CdpResult result;
+    Completion completion;  // set for SendAsync
+    std::string sessionId;
+  };
+  void Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why);
+
+  std::int64_t Register(std::shared_ptr<Pending> pending, const std::string& sessionId);
+  std::string Compose(std::int64_t id, const std::string& method, Json&& params, const std::string& sessionId);
+
+  MessageSender& sender_;
+  EventSink sink_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::int64_t, std::shared_ptr<Pending>> pending_;
+  std::int64_t nextId_ = 1;
+  std::uint64_t interrupts_ = 0;
+  bool closed_ = false;
+  std::map<std::string, std::string> deadSessions_;  // session -> why
+  std::string closedWhy_;
+};
+
+}  // namespace engine

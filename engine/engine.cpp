@@ -1,0 +1,225 @@
+#include "engine.h"
+
+#include "frame_decoder.h"
+#include "view.h"
+#include "websocket_frame.h"
+
+namespace engine {
+
+Engine* Engine::instance_ = nullptr;
+
+bool Engine::Start(std::string& error) {
+  if (instance_) return true;
+  std::unique_ptr<Engine> engine(new Engine());
+  if (!engine->Connect(error)) {
+    engine->Shutdown();
+    return false;
+  }
+  instance_ = engine.release();
+  return true;
+}
+
+void Engine::Stop() {
+  Engine* engine = instance_;
+  if (!engine) return;
+  instance_ = nullptr;
+  engine->Shutdown();
+  delete engine;
+}
+
+bool Engine::Connect(std::string& error) {
+  dispatcher_ = std::make_unique<UiDispatcher>([this] {
+    if (connection_) connection_->Interrupt();
+  });
+  process_ = BrowserProcess::Start(error);
+  if (!process_) return false;
+  socket_ = WebSocketClient::Connect(process_->Port(), process_->EndpointPath(), error);
+  if (!socket_) return false;
+  connection_ = std::make_unique<CdpConnection>(
+      *socket_, [this](const std::string& session, const std::string& method, Json&& params) {
+        OnEvent(session, method, std::move(params));
+      });
+  decoder_ = std::make_unique<FrameDecoder>(*dispatcher_);
+  socket_->Start([this](const std::string& message) { connection_->OnMessage(message); },
+                 [this](const std::string& why) {
+                   connection_->OnClosed(why);
+                   dispatcher_->Post([] {});  // wake the UI thread so waits notice
+                 });
+  const CdpResult version = Call("Browser.getVersion");
+  if (!version.ok) {
+    error = "the browser does not answer: " + version.error;
+    return false;
+  }
+  return true;
+}
+
+void Engine::Shutdown() {
+  if (connection_ && !connection_->IsClosed()) {
+    std::vector<std::uint32_t> ids;
+    views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
+    for (std::uint32_t id : ids) DestroyView(id);
+    connection_->Call("Browser.close", Json::object(), {}, std::chrono::milliseconds(5000));
+    // The browser closes the connection as it ends.
+    for (int i = 0; i < 500 && !connection_->IsClosed(); ++i) Sleep(20);
+  }
+  if (socket_) socket_->Close();
+  decoder_.reset();
+  // Views hold GDI objects and callbacks; drop them before the tables go.
+  std::vector<std::uint32_t> left;
+  views_.ForEach([&](std::uint32_t id, View&) { left.push_back(id); });
+  for (std::uint32_t id : left) views_.Remove(id);
+  process_.reset();  // removes the user-data folder
+}
+
+Engine::~Engine() = default;
+
+CdpResult Engine::Call(const std::string& method, Json params, const std::string& sessionId,
+                       std::chrono::milliseconds timeout) {
+  Drain();
+  return connection_->Call(method, std::move(params), sessionId, timeout, [this] { Drain(); });
+}
+
+void Engine::Send(const std::string& method, Json params, const std::string& sessionId,
+                  std::function<void(CdpResult&&)> done) {
+  if (!done) {
+    connection_->SendAsync(method, std::move(params), sessionId);
+    return;
+  }
+  auto callback = std::make_shared<std::function<void(CdpResult&&)>>(std::move(done));
+  connection_->SendAsync(method, std::move(params), sessionId, [this, callback](CdpResult&& result) {
+    auto shared = std::make_shared<CdpResult>(std::move(result));
+    dispatcher_->Post([callback, shared] { (*callback)(std::move(*shared)); });
+  });
+}
+
+void Engine::OnEvent(const std::string& sessionId, const std::string& method, Json&& params) {
+  SessionRoute route;
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    const auto it = viewsBySession_.find(sessionId);
+    if (it != viewsBySession_.end()) route = it->second;
+  }
+  const std::uint32_t viewId = route.view;
+  if (method == "Fetch.requestPaused") {
+    SettlePausedRequest(sessionId, route, params);
+    return;
+  }
+  if (method == "Page.screencastFrame") {
+    // Acknowledge at once so the browser keeps sending; decode off the UI thread.
+    connection_->SendAsync("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, sessionId);
+    if (viewId) decoder_->Submit(viewId, params.value("data", std::string()));
+    return;
+  }
+  if (method == "Inspector.targetCrashed" || method == "Inspector.detached") {
+    connection_->FailSession(sessionId, "the page's renderer ended");
+  } else if (method == "Target.detachedFromTarget") {
+    connection_->FailSession(params.value("sessionId", std::string()), "the page was detached");
+  }
+  if (!viewId && method != "Target.detachedFromTarget") return;
+  auto shared = std::make_shared<Json>(std::move(params));
+  dispatcher_->Post([this, viewId, method, shared] {
+    if (View* view = views_.Find(viewId)) view->HandleEvent(method, *shared);
+  });
+}
+
+std::uint32_t Engine::CreateView() {
+  if (!Alive()) return 0;
+  const CdpResult target = Call("Target.createTarget", {{"url", "about:blank"}});
+  if (!target.ok) return 0;
+  const std::string targetId = target.value.value("targetId", std::string());
+  const CdpResult attached = Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
+  if (!attached.ok) {
+    Send("Target.closeTarget", {{"targetId", targetId}});
+    return 0;
+  }
+  const std::string sessionId = attached.value.value("sessionId", std::string());
+  auto view = std::make_unique<View>(*this, targetId, sessionId);
+  View* raw = view.get();
+  const std::uint32_t id = views_.Add(std::move(view));
+  raw->SetId(id);
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    viewsBySession_[sessionId] = SessionRoute{id, raw->Overrides()};
+  }
+  if (!raw->Open()) {
+    DestroyView(id);
+    return 0;
+  }
+  return id;
+}
+
+void Engine::DestroyView(std::uint32_t id) {
+  std::unique_ptr<View> view = views_.Remove(id);
+  if (!view) return;
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    viewsBySession_.erase(view->SessionId());
+  }
+  for (auto it = frames_.begin(); it != frames_.end();) it = it->second.view == id ? frames_.erase(it) : std::next(it);
+  for (auto it = execStates_.begin(); it != execStates_.end();)
+    it = it->second.first == id ? execStates_.erase(it) : std::next(it);
+  if (Alive()) Send("Target.closeTarget", {{"targetId", view->TargetId()}});
+}
+
+void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, const Json& params) {
+  const std::string requestId = params.value("requestId", std::string());
+  const Json& request = params.contains("request") ? params["request"] : Json::object();
+  std::optional<RequestOverride> entry;
+  if (route.overrides) entry = route.overrides->Take(request.value("url", std::string()));
+  if (entry && entry->kind == RequestOverride::Kind::kAnswerHtml) {
+    connection_->SendAsync("Fetch.fulfillRequest",
+                           {{"requestId", requestId},
+                            {"responseCode", 200},
+                            {"responseHeaders", Json::array({{{"name", "Content-Type"},
+                                                              {"value", "text/html; charset=utf-8"}}})},
+                            {"body", Base64Encode(entry->body)}},
+                           sessionId);
+  } else if (entry && entry->kind == RequestOverride::Kind::kPost) {
+    Json headers = Json::array();
+    if (request.contains("headers") && request["headers"].is_object())
+      for (const auto& header : request["headers"].items())
+        if (header.value().is_string()) headers.push_back({{"name", header.key()}, {"value", header.value()}});
+    headers.push_back({{"name", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
+    connection_->SendAsync("Fetch.continueRequest",
+                           {{"requestId", requestId},
+                            {"method", "POST"},
+                            {"postData", Base64Encode(entry->body)},
+                            {"headers", headers}},
+                           sessionId);
+  } else {
+    connection_->SendAsync("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
+  }
+  // Stop pausing requests once nothing is left to settle.
+  if (route.overrides && route.overrides->Empty()) connection_->SendAsync("Fetch.disable", Json::object(), sessionId);
+}
+
+std::uint32_t Engine::FrameHandle(std::uint32_t view, const std::string& frameId) {
+  if (frameId.empty()) return 0;
+  for (const auto& entry : frames_)
+    if (entry.second.view == view && entry.second.frameId == frameId) return entry.first;
+  const std::uint32_t handle = nextFrame_++;
+  frames_[handle] = FrameRef{view, frameId};
+  return handle;
+}
+
+const FrameRef* Engine::FindFrame(std::uint32_t handle) const {
+  const auto it = frames_.find(handle);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+std::uint32_t Engine::ExecState(std::uint32_t view, std::uint32_t frame) {
+  for (const auto& entry : execStates_)
+    if (entry.second.first == view && entry.second.second == frame) return entry.first;
+  const std::uint32_t id = nextExec_++;
+  execStates_[id] = {view, frame};
+  return id;
+}
+
+View* ViewOf(std::uint32_t id) {
+  Engine* engine = Engine::Get();
+  if (!engine || id == 0) return nullptr;
+  engine->Drain();
+  return engine->FindView(id);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+// The engine of node.dll: one browser per process, its connection, the
+// views (one page each) and the tables behind the exported handles. Made by
+// wkeInitialize on the UI thread; every export runs on that thread.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "browser_process.h"
+#include "cdp_connection.h"
+#include "handle_table.h"
+#include "request_overrides.h"
+#include "script_values.h"
+#include "ui_dispatcher.h"
+#include "websocket_client.h"
+
+namespace engine {
+
+class View;
+class FrameDecoder;
+
+// Time limits of waiting calls: page scripts may run long; other commands
+// answer at once unless the browser is stuck.
+inline constexpr std::chrono::milliseconds kCommandTimeout{15000};
+inline constexpr std::chrono::milliseconds kScriptTimeout{60000};
+inline constexpr std::chrono::milliseconds kScriptWhileNavigatingTimeout{8000};
+
+struct FrameRef {
+  std::uint32_t view = 0;
+  std::string frameId;
+};
+
+class Engine {
+ public:
+  static Engine* Get() { return instance_; }
+  static bool Start(std::string& error);
+  static void Stop();
+
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // A command answered while the UI thread keeps handling engine events.
+  CdpResult Call(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
+                 std::chrono::milliseconds timeout = kCommandTimeout);
+  // A command whose answer nobody waits for; `done` runs on the UI thread.
+  void Send(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
+            std::function<void(CdpResult&&)> done = {});
+  // Handles queued engine events now (every export starts with this).
+  void Drain() { dispatcher_->Drain(); }
+  bool Alive() const { return !connection_->IsClosed(); }
+
+  std::uint32_t CreateView();
+  void DestroyView(std::uint32_t id);
+  View* FindView(std::uint32_t id) const { return views_.Find(id); }
+  template <typename F>
+  void ForEachView(F&& f) const {
+    views_.ForEach(f);
+  }
+
+  // Frame handles: one per (view, frame id), stable while the view lives.
+  std::uint32_t FrameHandle(std::uint32_t view, const std::string& frameId);
+  const FrameRef* FindFrame(std::uint32_t handle) const;
+  // Script states: one per frame handle (0 stands for a view's main frame).
+  std::uint32_t ExecState(std::uint32_t view, std::uint32_t frame);
+
+  ScriptValues& Values() { return values_; }
+  FrameDecoder& Decoder() { return *decoder_; }
+  UiDispatcher& Dispatcher() { return *dispatcher_; }
+
+ private:
+  Engine() = default;
+  bool Connect(std::string& error);
+  void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);  // reader thread
+  void Shutdown();
+
+  static Engine* instance_;
+
+  std::unique_ptr<UiDispatcher> dispatcher_;
+  std::unique_ptr<BrowserProcess> process_;
+  std::unique_ptr<WebSocketClient> socket_;
+  std::unique_ptr<CdpConnection> connection_;
+  std::unique_ptr<FrameDecoder> decoder_;
+
+  HandleTable<View> views_;
+  std::mutex sessionsMutex_;  // the reader thread routes by session
+  struct SessionRoute {
+    std::uint32_t view = 0;
+    std::shared_ptr<RequestOverrides> overrides;
+  };
+  std::map<std::string, SessionRoute> viewsBySession_;
+  void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, const Json& params);
+
+  std::map<std::uint32_t, FrameRef> frames_;
+  std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> execStates_;  // id -> (view, frame)
+  std::uint32_t nextFrame_ = 1;
+  std::uint32_t nextExec_ = 1;
+
+  ScriptValues values_;
+};
+
+// The view of a handle, after handling queued events; null when the engine
+// is not running or the handle is unknown.
+View* ViewOf(std::uint32_t id);
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Requests of a view that the engine itself answers or changes: the page of
+// wkeLoadHtmlWithBaseUrl (answered with the given HTML) and the POST of
+// wkePostURLW (sent on with its body). The browser pauses matching requests
+// and the reader thread settles them at once, so they never wait for the UI
+// thread. Thread-safe.
+#pragma once
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RequestOverride {
+  enum class Kind { kAnswerHtml, kPost } kind = Kind::kAnswerHtml;
+  std::string url;
+  std::string body;  // the HTML (UTF-8) or the post data
+};
+
+class RequestOverrides {
+ public:
+  void Add(RequestOverride entry);
+  // The first waiting override whose URL matches `url` (taken away), if any.
+  std::optional<RequestOverride> Take(const std::string& url);
+  bool Empty() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<RequestOverride> entries_;
+};
+
+// True when two URLs name the same resource as far as a request goes: equal
+// but for a final "/" after the host, and without the fragment.
+bool SameRequestUrl(const std::string& a, const std::string& b);
+
+}  // namespace engine

@@ -1,0 +1,394 @@
+// node.dll against a real Chromium and real pages served on 127.0.0.1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "engine/node_api.h"
+#include "engine/text_utf.h"
+#include "tests/support/child_process.h"
+#include "tests/support/http_server.h"
+
+namespace {
+
+using testing_support::HttpResponse;
+using testing_support::HttpServer;
+
+// Waits for `done` while handling window messages, as a program's loop would.
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < timeoutMs) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    Sleep(5);
+  }
+  return done();
+}
+
+std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
+
+std::string Eval(wkeWebView view, const std::wstring& script) {
+  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
+  return text ? engine::WideToUtf8(text) : "<null>";
+}
+
+bool LoadAndWait(wkeWebView view, const std::string& url) {
+  wkeLoadURLW(view, Wide(url).c_str());
+  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
+}
+
+// The browser processes a program started (browser, renderers and helpers):
+// their command lines carry the user-data folder, which carries its id.
+int BrowsersOf(unsigned long processId) {
+  const std::string out = testing_support::RunShell("pgrep -f '[u]ser-data-dir=.*kelo-engine-" +
+                                                    std::to_string(processId) + "-' | wc -l");
+  return std::atoi(out.c_str());
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { wkeInitialize(); }
+  static void TearDownTestSuite() { wkeFinalize(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(wkeIsInitialize() & 0xFF) << "the engine did not start";
+    ASSERT_TRUE(server.Running());
+    view = wkeCreateWebView();
+    ASSERT_NE(view, 0u);
+  }
+  void TearDown() override { wkeDestroyWebView(view); }
+
+  HttpServer server;
+  wkeWebView view = 0;
+};
+
+TEST_F(EngineTest, LoadsPagesWithChineseTitlesAndKeepsHistory) {
+  server.Serve("/a", testing_support::Page("text/html; charset=utf-8", u8"<title>页面甲</title><p>a</p>"));
+  server.Serve("/b", testing_support::Page("text/html; charset=gbk", "<title>\xD2\xD2</title><p>b</p>"));  // 乙 in GBK
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/a")));
+  EXPECT_TRUE(wkeIsLoadingSucceeded(view) & 0xFF);
+  EXPECT_FALSE(wkeIsLoadingFailed(view) & 0xFF);
+  EXPECT_TRUE(wkeIsDocumentReady(view) & 0xFF);
+  EXPECT_EQ(std::string(wkeGetURL(view)), server.Url("/a"));
+  EXPECT_EQ(engine::WideToUtf8(wkeGetTitleW(view)), u8"页面甲");
+  EXPECT_NE(std::string(wkeGetSource(view)).find("<p>a</p>"), std::string::npos);
+  EXPECT_FALSE(wkeCanGoBack(view) & 0xFF);
+
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/b?x=1#part")));
+  EXPECT_EQ(engine::WideToUtf8(wkeGetTitleW(view)), u8"乙");
+  EXPECT_EQ(std::string(wkeGetURL(view)), server.Url("/b?x=1#part"));
+  ASSERT_TRUE(wkeCanGoBack(view) & 0xFF);
+  ASSERT_TRUE(wkeGoBack(view) & 0xFF);
+  ASSERT_TRUE(WaitFor([&] { return std::string(wkeGetURL(view)) == server.Url("/a") && (wkeIsLoadingCompleted(view) & 0xFF); }));
+  ASSERT_TRUE(wkeCanGoForward(view) & 0xFF);
+  ASSERT_TRUE(wkeGoForward(view) & 0xFF);
+  EXPECT_TRUE(WaitFor([&] { return std::string(wkeGetURL(view)) == server.Url("/b?x=1#part"); }));
+  EXPECT_FALSE(wkeCanGoForward(view) & 0xFF);
+
+  const int loads = server.Count("/b?x=1");
+  wkeReload(view);
+  EXPECT_TRUE(WaitFor([&] { return server.Count("/b?x=1") == loads + 1 && (wkeIsLoadingCompleted(view) & 0xFF); }));
+}
+
+TEST_F(EngineTest, ScriptsAnswerWithTheStringFormOfTheirReturn) {
+  ASSERT_TRUE(LoadAndWait(view, "about:blank"));
+  struct Case {
+    const wchar_t* script;
+    const char* answer;
+  } cases[] = {
+      {L"return 1+2", "3"},
+      {L"return '中文 text'", u8"中文 text"},
+      {L"var text = 'a'; text += 'b'; return text;", "ab"},
+      {L"return", "undefined"},
+      {L"return null", "null"},
+      {L"return {}", "[object Object]"},
+      {L"return [1,2]", "1,2"},
+      {L"throw new Error('boom')", "undefined"},
+      {L"return (", "undefined"},  // does not compile
+      {L"return 1 // a comment at the end", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(view, c.script), c.answer) << engine::WideToUtf8(c.script);
+  EXPECT_EQ(std::string(engine::WideToUtf8(jsToStringW(wkeGlobalExec(view), wkeRunJS(view, u8"return '中'")))), u8"中");
+  // Frame 0 and the main frame's handle both reach the main frame, whatever the closure flag.
+  const wkeWebFrameHandle main = wkeWebFrameGetMainFrame(view);
+  ASSERT_NE(main, 0u);
+  EXPECT_TRUE(wkeIsMainFrame(view, main) & 0xFF);
+  for (int closure : {0, 1}) {
+    EXPECT_EQ(engine::WideToUtf8(jsToStringW(wkeGetGlobalExecByFrame(view, main),
+                                             wkeRunJsByFrame(view, main, "var text = 5; return text;", closure))),
+              "5");
+    EXPECT_EQ(engine::WideToUtf8(jsToStringW(0, wkeRunJsByFrame(view, 0, "return 6", closure))), "6");
+  }
+}
+
+TEST_F(EngineTest, HtmlWithBaseUrlIsAnsweredByTheEngineAndPostSendsItsBody) {
+  server.Serve("/style.css", testing_support::Page("text/css", "p{color:rgb(1,2,3)}"));
+  const std::string base = server.Url("/virtual/page.html");
+  wkeLoadHtmlWithBaseUrl(view, u8"<link rel=stylesheet href='/style.css'><p id=p>基</p>", base.c_str());
+  ASSERT_TRUE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }));
+  EXPECT_EQ(Eval(view, L"return location.href"), base);
+  EXPECT_EQ(Eval(view, L"return document.getElementById('p').textContent"), u8"基");
+  EXPECT_EQ(Eval(view, L"return getComputedStyle(document.getElementById('p')).color"), "rgb(1, 2, 3)");
+  EXPECT_EQ(server.Count("/virtual/page.html"), 0) << "the page itself must not reach the server";
+
+  server.Serve("/form", testing_support::Page("text/html", "<p>posted</p>"));
+  const std::string body = "name=%E4%B8%AD&x=1";
+  wkePostURLW(view, Wide(server.Url("/form")).c_str(), body.data(), static_cast<int>(body.size()));
+  ASSERT_TRUE(WaitFor([&] { return server.Count("/form") == 1 && (wkeIsLoadingCompleted(view) & 0xFF); }));
+  const auto requests = server.Requests();
+  const auto& posted = requests.back();
+  EXPECT_EQ(posted.method, "POST");
+  EXPECT_EQ(posted.body, body);
+  EXPECT_EQ(posted.headers.at("content-type"), "application/x-www-form-urlencoded");
+
+  wkeLoadHTMLW(view, L"<title>直接</title><b>html</b>");
+  EXPECT_TRUE(wkeIsLoadingCompleted(view) & 0xFF);
+  EXPECT_EQ(engine::WideToUtf8(wkeGetTitleW(view)), u8"直接");
+}
+
+TEST_F(EngineTest, EngineStringsRoundTrip) {
+  const wkeString s = wkeCreateStringW(L"中文abc", 5);
+  EXPECT_STREQ(wkeGetStringW(s), L"中文abc");
+  EXPECT_STREQ(wkeGetString(s), u8"中文abc");
+  wkeSetStringW(s, L"xyz-ignored", 3);
+  EXPECT_STREQ(wkeGetStringW(s), L"xyz");
+  wkeSetStringW(s, nullptr, 0);
+  EXPECT_STREQ(wkeGetString(s), "");
+  wkeDeleteString(s);
+  EXPECT_EQ(wkeGetStringW(s), nullptr);
+  EXPECT_EQ(wkeGetString(0), nullptr);
+}
+
+struct PaintLog {
+  int calls = 0;
+  RECT last{};
+  HDC dc = nullptr;
+};
+
+void WKE_CALL OnPaint(wkeWebView, void* param, HDC dc, int x, int y, int cx, int cy) {
+  auto* log = static_cast<PaintLog*>(param);
+  ++log->calls;
+  log->last = RECT{x, y, x + cx, y + cy};
+  log->dc = dc;
+}
+
+TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
+  PaintLog log;
+  wkeOnPaintUpdated(view, &OnPaint, &log);
+  wkeResize(view, 200, 100);
+  EXPECT_EQ(wkeGetWidth(view), 200);
+  EXPECT_EQ(wkeGetHeight(view), 100);
+  wkeLoadHTMLW(view, L"<body style='margin:0;background:rgb(10,200,30)'><div style='height:300px;width:500px'></div>");
+  ASSERT_TRUE(WaitFor([&] { return log.calls > 0; })) << "no paint update came";
+  EXPECT_EQ(log.dc, wkeGetViewDC(view));
+  EXPECT_LE(log.last.right, 200);
+  EXPECT_LE(log.last.bottom, 100);
+  EXPECT_EQ(wkeGetContentWidth(view), 500);
+  EXPECT_EQ(wkeGetContentHeight(view), 300);
+
+  std::vector<uint32_t> pixels(200 * 100, 0);
+  wkePaint(view, pixels.data(), 0);
+  EXPECT_EQ(pixels[0], 0xFF0AC81Eu);            // BGRA of rgb(10,200,30), opaque
+  EXPECT_EQ(pixels[50 * 200 + 150], 0xFF0AC81Eu);  // clear of the scroll bars
+  const COLORREF viaDc = GetPixel(wkeGetViewDC(view), 5, 5);
+  EXPECT_EQ(viaDc, RGB(10, 200, 30));
+
+  // A change paints again, and only its part when the rest stays.
+  const int before = log.calls;
+  Eval(view, L"var d=document.createElement('div');d.style.cssText='position:absolute;left:20px;top:10px;width:30px;height:20px;background:#000';document.body.appendChild(d);return 1");
+  ASSERT_TRUE(WaitFor([&] { return log.calls > before; }));
+  EXPECT_GE(log.last.left, 15);
+  EXPECT_LE(log.last.right, 55);
+  wkeOnPaintUpdated(view, nullptr, nullptr);
+}
+
+TEST_F(EngineTest, ClicksAndKeysArriveWithTheirCoordinatesButtonsAndText) {
+  wkeLoadHTMLW(view,
+               L"<body style='margin:0'><input id=i style='position:absolute;left:0;top:0;width:200px;height:30px'>"
+               L"<script>window.log=[];['mousedown','mouseup','click','dblclick','contextmenu','keydown'].forEach(function(t){"
+               L"addEventListener(t,function(e){log.push(t+':'+(e.key?e.key:(e.clientX+','+e.clientY+','+e.button)))},true)})</script>");
+  // left click into the input, then type
+  EXPECT_TRUE(wkeFireMouseEvent(view, WM_LBUTTONDOWN, 30, 15, MK_LBUTTON) & 0xFF);
+  EXPECT_TRUE(wkeFireMouseEvent(view, WM_LBUTTONUP, 30, 15, 0) & 0xFF);
+  EXPECT_EQ(Eval(view, L"return document.activeElement.id"), "i");
+  wkeFireKeyDownEvent(view, 'A', 0, 0);
+  wkeFireKeyPressEvent(view, 'a', 0, 0);
+  wkeFireKeyUpEvent(view, 'A', 0, 0);
+  wkeFireKeyPressEvent(view, L'中', 0, 0);
+  wkeFireKeyDownEvent(view, VK_BACK, 0, 0);
+  wkeFireKeyUpEvent(view, VK_BACK, 0, 0);
+  wkeFireKeyPressEvent(view, L'b', 0, 0);
+  EXPECT_EQ(Eval(view, L"return document.getElementById('i').value"), "ab");
+  // right button at another place
+  wkeFireMouseEvent(view, WM_RBUTTONDOWN, 120, 80, MK_RBUTTON);
+  wkeFireMouseEvent(view, WM_RBUTTONUP, 120, 80, 0);
+  const std::string log = Eval(view, L"return log.join(' ')");
+  EXPECT_NE(log.find("mousedown:30,15,0"), std::string::npos) << log;
+  EXPECT_NE(log.find("click:30,15,0"), std::string::npos) << log;
+  EXPECT_NE(log.find("keydown:a"), std::string::npos) << log;
+  EXPECT_NE(log.find("keydown:Backspace"), std::string::npos) << log;
+  EXPECT_NE(log.find("mousedown:120,80,2"), std::string::npos) << log;
+  EXPECT_NE(log.find("contextmenu:120,80,2"), std::string::npos) << log;
+  // a double click and the wheel
+  Eval(view, L"log=[];document.body.style.height='3000px';return 1");
+  wkeFireMouseEvent(view, WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+  wkeFireMouseEvent(view, WM_LBUTTONUP, 50, 50, 0);
+  wkeFireMouseEvent(view, WM_LBUTTONDBLCLK, 50, 50, MK_LBUTTON);
+  wkeFireMouseEvent(view, WM_LBUTTONUP, 50, 50, 0);
+  EXPECT_NE(Eval(view, L"return log.join(' ')").find("dblclick:50,50,0"), std::string::npos);
+  wkeFireMouseWheelEvent(view, 50, 50, -120, 0);  // towards the user: down
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return scrollY > 0") == "true"; }));
+}
+
+TEST_F(EngineTest, TwoViewsWorkIndependently) {
+  const wkeWebView other = wkeCreateWebView();
+  ASSERT_NE(other, 0u);
+  ASSERT_NE(other, view);
+  server.Serve("/one", testing_support::Page("text/html", "<title>one</title>"));
+  server.Serve("/two", testing_support::Page("text/html", "<title>two</title>"));
+  wkeLoadURLW(view, Wide(server.Url("/one")).c_str());
+  wkeLoadURLW(other, Wide(server.Url("/two")).c_str());
+  ASSERT_TRUE(WaitFor([&] { return (wkeIsLoadingCompleted(view) & 0xFF) && (wkeIsLoadingCompleted(other) & 0xFF); }));
+  EXPECT_EQ(Eval(view, L"return document.title"), "one");
+  EXPECT_EQ(Eval(other, L"return document.title"), "two");
+  wkeSetUserKeyValue(view, "k", reinterpret_cast<void*>(uintptr_t(0x1234)));
+  EXPECT_EQ(wkeGetUserKeyValue(view, "k"), reinterpret_cast<void*>(uintptr_t(0x1234)));
+  EXPECT_EQ(wkeGetUserKeyValue(other, "k"), nullptr);
+  EXPECT_EQ(wkeGetUserKeyValue(view, "unset"), nullptr);
+  wkeSetName(other, "second");
+  EXPECT_STREQ(wkeGetName(other), "second");
+  wkeDestroyWebView(other);
+  EXPECT_EQ(Eval(view, L"return document.title"), "one");
+}
+
+TEST_F(EngineTest, BadHandlesAndStuckPagesGiveEmptyAnswers) {
+  const wkeWebView gone = wkeCreateWebView();
+  wkeDestroyWebView(gone);
+  for (wkeWebView bad : {wkeWebView(0), gone, wkeWebView(987654)}) {
+    EXPECT_EQ(wkeGetURL(bad), nullptr);
+    EXPECT_EQ(wkeGetTitleW(bad), nullptr);
+    EXPECT_FALSE(wkeIsLoadingCompleted(bad) & 0xFF);
+    EXPECT_EQ(engine::WideToUtf8(jsToStringW(0, wkeRunJSW(bad, L"return 1"))), "undefined");
+    EXPECT_EQ(wkeWebFrameGetMainFrame(bad), 0u);
+    EXPECT_EQ(wkeGetViewDC(bad), nullptr);
+    EXPECT_FALSE(wkeFireMouseEvent(bad, WM_LBUTTONDOWN, 1, 1, 0) & 0xFF);
+    wkeLoadURLW(bad, L"about:blank");
+    wkeResize(bad, 10, 10);
+    wkePaint(bad, nullptr, 0);
+  }
+  EXPECT_EQ(jsToStringW(0, 0), nullptr);
+  EXPECT_EQ(jsToStringW(0, 1ll << 40), nullptr);
+  EXPECT_EQ(engine::WideToUtf8(jsToStringW(0, wkeRunJsByFrame(view, 424242, "return 1", 0))), "undefined");
+  EXPECT_FALSE(wkeIsMainFrame(view, 424242) & 0xFF);
+  EXPECT_EQ(wkeGetFrameUrl(view, 424242), nullptr);
+
+  server.Serve("/never", testing_support::Hanging());
+  server.Serve("/before", testing_support::Page("text/html", "<p>before</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/before")));
+  wkeLoadURLW(view, Wide(server.Url("/never")).c_str());
+  EXPECT_FALSE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }, 1500));
+  EXPECT_TRUE(wkeIsLoading(view) & 0xFF);
+  // The browser holds scripts back while the page waits for its next
+  // document: the call gives up in bounded time, and works once it stops.
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 2+2"), "undefined");
+  EXPECT_LT(GetTickCount() - start, 12000u);
+  wkeStopLoading(view);
+  EXPECT_EQ(Eval(view, L"return 2+2"), "4");
+
+  wkeLoadURLW(view, L"http://127.0.0.1:1/refused");
+  ASSERT_TRUE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }));
+  EXPECT_TRUE(wkeIsLoadingFailed(view) & 0xFF);
+  EXPECT_FALSE(wkeIsLoadingSucceeded(view) & 0xFF);
+}
+
+TEST_F(EngineTest, ADeadRendererFailsFastAndTheProgramGoesOn) {
+  server.Serve("/p", testing_support::Page("text/html", "<title>p</title>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/p")));
+  wkeLoadURLW(view, L"chrome://crash");
+  ASSERT_TRUE(WaitFor([&] { return Eval(view, L"return 1") == "undefined"; }, 20000));
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 1"), "undefined");
+  EXPECT_EQ(wkeGetTitleW(view), nullptr);
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  // Another view of the same browser still works.
+  const wkeWebView fresh = wkeCreateWebView();
+  ASSERT_NE(fresh, 0u);
+  EXPECT_EQ(Eval(fresh, L"return 'alive'"), "alive");
+  wkeDestroyWebView(fresh);
+}
+
+// Run in a child process by the lifecycle test below.
+TEST(EngineChild, InitialiseUseFinalise) {
+  if (!std::getenv("KELO_ENGINE_CHILD")) GTEST_SKIP() << "runs as a child of EngineLifecycle";
+  wkeInitialize();
+  ASSERT_TRUE(wkeIsInitialize() & 0xFF);
+  const wkeWebView view = wkeCreateWebView();
+  ASSERT_NE(view, 0u);
+  EXPECT_EQ(Eval(view, L"return 40+2"), "42");
+  if (std::string(std::getenv("KELO_ENGINE_CHILD")) == "hang") {
+    std::puts("ready");
+    std::fflush(stdout);
+    Sleep(INFINITE);  // killed by the parent
+  }
+  wkeFinalize();
+  EXPECT_FALSE(wkeIsInitialize() & 0xFF);
+}
+
+std::wstring SelfWithChildTest() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return L"\"" + std::wstring(path) + L"\" --gtest_filter=EngineChild.*";
+}
+
+TEST(EngineLifecycle, TwoProcessesEachStartAndEndTheirOwnBrowser) {
+  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", L"1");
+  for (int round = 0; round < 2; ++round) {
+    const auto child = testing_support::RunProgram(SelfWithChildTest(), 120000);
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.exitCode, 0u) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    EXPECT_EQ(BrowsersOf(child.processId), 0) << "a browser outlived its program";
+  }
+  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
+}
+
+TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
+  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", L"hang");
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  std::wstring line = SelfWithChildTest();
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info));
+  CloseHandle(writeEnd);
+  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
+  std::string output;
+  char buffer[512];
+  DWORD n = 0;
+  while (output.find("ready") == std::string::npos && ReadFile(readEnd, buffer, sizeof(buffer), &n, nullptr) && n > 0)
+    output.append(buffer, n);
+  ASSERT_NE(output.find("ready"), std::string::npos) << output;
+  EXPECT_GT(BrowsersOf(info.dwProcessId), 0);
+  TerminateProcess(info.hProcess, 9);
+  WaitForSingleObject(info.hProcess, 10000);
+  EXPECT_TRUE(WaitFor([&] { return BrowsersOf(info.dwProcessId) == 0; }, 15000)) << "the browser outlived a killed program";
+  CloseHandle(readEnd);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_strings.h"
+#include "engine/script_values.h"
+#include "engine/text_utf.h"
+
+namespace engine {
+namespace {
+
+TEST(TextUtf, RoundTripsIncludingSurrogatesAndReplacesBadBytes) {
+  const std::u16string texts[] = {u"", u"abc", u"标题 中文", u"\U0001F600 smile", std::u16string(1, u'\0') + u"x"};
+  for (const auto& text : texts) EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
+  EXPECT_EQ(Utf8ToUtf16("\xFF" "a"), u"\uFFFD" u"a");
+  EXPECT_EQ(Utf8ToUtf16("\xE4\xB8"), u"\uFFFD");  // cut in the middle of a character
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(EngineStrings, HandlesLiveUntilDeletedAndStaleOnesMiss) {
+  EngineStrings strings;
+  const auto a = strings.Create(u"中文");
+  EXPECT_EQ(std::u16string(strings.Utf16(a)), u"中文");
+  EXPECT_STREQ(strings.Utf8(a), "\xE4\xB8\xAD\xE6\x96\x87");
+  EXPECT_TRUE(strings.Set(a, u""));
+  EXPECT_STREQ(strings.Utf8(a), "");
+  strings.Delete(a);
+  EXPECT_EQ(strings.Utf16(a), nullptr);
+  EXPECT_EQ(strings.Utf8(a), nullptr);
+  EXPECT_FALSE(strings.Set(a, u"x"));
+  EXPECT_NE(strings.Create(u"b"), a);  // ids are not reused
+  EXPECT_EQ(strings.Utf16(0), nullptr);
+}
+
+TEST(ScriptValues, ValuesExpireAfterCapacityNewerOnes) {
+  ScriptValues values;
+  const auto first = values.Add(u"first");
+  EXPECT_EQ(std::u16string(values.Text(first)), u"first");
+  for (size_t i = 0; i < ScriptValues::kCapacity - 1; ++i) values.Add(u"x");
+  EXPECT_NE(values.Text(first), nullptr);
+  values.Add(u"one more");
+  EXPECT_EQ(values.Text(first), nullptr);
+  EXPECT_EQ(values.Text(0), nullptr);
+  EXPECT_EQ(values.Text(-5), nullptr);
+  EXPECT_EQ(values.Text(1 << 30), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

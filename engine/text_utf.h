@@ -1,0 +1,20 @@
+// UTF-8 <-> UTF-16 without the platform, for texts that cross the protocol.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// wchar_t is UTF-16 on Windows; these spare callers the casts.
+inline std::wstring Utf8ToWide(std::string_view utf8) {
+  const std::u16string s = Utf8ToUtf16(utf8);
+  return std::wstring(s.begin(), s.end());
+}
+inline std::string WideToUtf8(std::wstring_view wide) {
+  return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+}  // namespace engine

@@ -1,0 +1,329 @@
+#include "view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine.h"
+#include "text_utf.h"
+#include "websocket_frame.h"
+
+namespace engine {
+
+View::View(Engine& engine, std::string targetId, std::string sessionId)
+    : engine_(engine), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
+
+View::~View() {
+  if (Engine* engine = Engine::Get()) engine->Decoder().Forget(id_);
+}
+
+CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
+  return engine_.Call(method, std::move(params), sessionId_, timeout);
+}
+
+bool View::Open() {
+  // Sent together; the answer of the last one means all were handled.
+  for (const char* domain : {"Page.enable", "Runtime.enable", "Inspector.enable"})
+    engine_.Send(domain, Json::object(), sessionId_);
+  engine_.Send("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, sessionId_);
+  ApplyMetrics();
+  // The page reports the cursor under the mouse through a binding.
+  static const char kCursorScript[] =
+      "(function(){if(window.__keloCursorWatch)return;window.__keloCursorWatch=1;var last='';"
+      "addEventListener('mousemove',function(e){var el=e.target,c='auto';"
+      "try{c=getComputedStyle(el).cursor}catch(x){}"
+      "if(c==='auto'){if(el.closest&&el.closest('a[href]'))c='pointer';"
+      "else if(el.isContentEditable||/^(INPUT|TEXTAREA)$/.test(el.tagName))c='text';"
+      "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
+      "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
+      "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
+  engine_.Send("Runtime.addBinding", {{"name", "__keloCursor"}}, sessionId_);
+  engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, sessionId_);
+  engine_.Send("Runtime.evaluate", {{"expression", kCursorScript}}, sessionId_);
+  engine_.Send("Page.startScreencast", {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}}, sessionId_);
+  return RefreshFromFrameTree();
+}
+
+bool View::RefreshFromFrameTree() {
+  const CdpResult tree = Call("Page.getFrameTree");
+  if (!tree.ok) return false;
+  std::function<void(const Json&)> visit = [&](const Json& node) {
+    if (!node.contains("frame")) return;
+    const Json& frame = node["frame"];
+    const std::string id = frame.value("id", std::string());
+    frameUrls_[id] = frame.value("url", std::string());
+    if (!frame.contains("parentId")) mainFrameId_ = id;
+    if (node.contains("childFrames"))
+      for (const Json& child : node["childFrames"]) visit(child);
+  };
+  visit(tree.value.value("frameTree", Json::object()));
+  return !mainFrameId_.empty();
+}
+
+void View::ResetLoad(bool loading) {
+  load_ = LoadState{};
+  load_.loading = loading;
+}
+
+void View::OnFrameNavigated(const Json& frame) {
+  const std::string id = frame.value("id", std::string());
+  std::string address = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
+  frameUrls_[id] = address;
+  if (frame.contains("parentId")) return;
+  mainFrameId_ = id;
+  if (frame.contains("unreachableUrl")) {
+    // The browser shows its own error page for an address it could not load.
+    url_ = frame.value("unreachableUrl", address);
+    load_.failed = true;
+  } else {
+    url_ = address;
+  }
+}
+
+void View::HandleEvent(const std::string& method, const Json& params) {
+  if (method == "Page.frameStartedNavigating") {
+    if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
+  } else if (method == "Page.frameStartedLoading") {
+    if (params.value("frameId", std::string()) == mainFrameId_) ResetLoad(true);
+  } else if (method == "Page.frameNavigated") {
+    if (!params.value("frame", Json::object()).contains("parentId")) navigating_ = false;
+    OnFrameNavigated(params.value("frame", Json::object()));
+  } else if (method == "Page.navigatedWithinDocument") {
+    const std::string frameId = params.value("frameId", std::string());
+    frameUrls_[frameId] = params.value("url", std::string());
+    if (frameId == mainFrameId_) url_ = frameUrls_[frameId];
+  } else if (method == "Page.frameAttached") {
+    frameUrls_.emplace(params.value("frameId", std::string()), std::string());
+  } else if (method == "Page.frameDetached") {
+    const std::string frameId = params.value("frameId", std::string());
+    if (params.value("reason", std::string()) != "swap") frameUrls_.erase(frameId);
+    contexts_.erase(frameId);
+  } else if (method == "Page.domContentEventFired") {
+    load_.documentReady = true;
+    if (settings.editable) engine_.Send("Runtime.evaluate", {{"expression", "document.designMode='on'"}}, sessionId_);
+  } else if (method == "Page.loadEventFired") {
+    load_.documentReady = true;
+    load_.loading = false;
+    load_.completed = true;
+    load_.succeeded = !load_.failed;
+  } else if (method == "Page.frameStoppedLoading") {
+    if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = false;
+    if (params.value("frameId", std::string()) == mainFrameId_ && !load_.completed) {
+      load_.loading = false;
+      load_.completed = true;
+      load_.succeeded = !load_.failed;
+    }
+  } else if (method == "Runtime.executionContextCreated") {
+    const Json& context = params.value("context", Json::object());
+    const Json& aux = context.value("auxData", Json::object());
+    if (aux.value("isDefault", false)) {
+      const std::string frameId = aux.value("frameId", std::string());
+      const int contextId = context.value("id", 0);
+      contexts_[frameId] = contextId;
+      contextFrames_[contextId] = frameId;
+    }
+  } else if (method == "Runtime.executionContextDestroyed") {
+    const int contextId = params.value("executionContextId", 0);
+    const auto it = contextFrames_.find(contextId);
+    if (it != contextFrames_.end()) {
+      const auto current = contexts_.find(it->second);
+      if (current != contexts_.end() && current->second == contextId) contexts_.erase(current);
+      contextFrames_.erase(it);
+    }
+  } else if (method == "Runtime.executionContextsCleared") {
+    contexts_.clear();
+    contextFrames_.clear();
+  } else if (method == "Page.javascriptDialogOpening") {
+    // Shown as a browser would show it: a message box owned by the host window.
+    const std::wstring message = Utf8ToWide(params.value("message", std::string()));
+    const std::string type = params.value("type", std::string());
+    bool accept = true;
+    if (type == "alert") {
+      MessageBoxW(host, message.c_str(), L"", MB_OK);
+    } else {
+      accept = MessageBoxW(host, message.c_str(), L"", MB_OKCANCEL) == IDOK;
+    }
+    Json answer = {{"accept", accept}};
+    if (type == "prompt") answer["promptText"] = params.value("defaultPrompt", std::string());
+    engine_.Send("Page.handleJavaScriptDialog", answer, sessionId_);
+  } else if (method == "Runtime.bindingCalled") {
+    if (params.value("name", std::string()) == "__keloCursor") settings.cursor = params.value("payload", std::string());
+  } else if (method == "Inspector.targetCrashed") {
+    load_.loading = false;
+    load_.completed = true;
+    load_.failed = true;
+    load_.succeeded = false;
+  }
+}
+
+void View::AddOverride(RequestOverride entry) {
+  overrides_->Add(std::move(entry));
+  engine_.Send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}},
+               sessionId_);
+}
+
+void View::Navigate(const std::string& url) {
+  ResetLoad(true);
+  engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_](CdpResult&& result) {
+    Engine* engine = Engine::Get();
+    View* view = engine ? engine->FindView(id) : nullptr;
+    if (!view) return;
+    const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
+    if (!error.empty()) view->navigating_ = false;
+    if (!error.empty() && error != "net::ERR_ABORTED") {
+      view->load_.failed = true;
+      view->load_.succeeded = false;
+    }
+  });
+}
+
+void View::LoadHtml(const std::string& htmlUtf8) {
+  Call("Page.navigate", {{"url", "about:blank"}});
+  Call("Page.setDocumentContent", {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
+  load_ = LoadState{false, true, false, true, true};
+}
+
+void View::LoadHtmlWithBaseUrl(const std::string& htmlUtf8, const std::string& baseUrl) {
+  AddOverride({RequestOverride::Kind::kAnswerHtml, baseUrl, htmlUtf8});
+  Navigate(baseUrl);
+}
+
+void View::PostUrl(const std::string& url, const std::string& body) {
+  AddOverride({RequestOverride::Kind::kPost, url, body});
+  Navigate(url);
+}
+
+void View::Reload() {
+  ResetLoad(true);
+  engine_.Send("Page.reload", Json::object(), sessionId_);
+}
+
+void View::StopLoading() { Call("Page.stopLoading"); }
+
+bool View::GoBy(int step, bool justAsk) {
+  const CdpResult history = Call("Page.getNavigationHistory");
+  if (!history.ok) return false;
+  const int current = history.value.value("currentIndex", -1);
+  const Json& entries = history.value.value("entries", Json::array());
+  // The blank page every view starts with is not a place to go back to.
+  const int first = !entries.empty() && entries[0].value("url", std::string()) == "about:blank" ? 1 : 0;
+  const int target = current + step;
+  if (current < 0 || target < first || target >= static_cast<int>(entries.size())) return false;
+  if (justAsk) return true;
+  ResetLoad(true);
+  return Call("Page.navigateToHistoryEntry", {{"entryId", entries[target].value("id", 0)}}).ok;
+}
+
+View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint32_t frameHandle,
+                                         std::chrono::milliseconds timeout) {
+  Json params = {{"expression", "String((function(){" + bodyUtf8 + "\n})())"},
+                 {"returnByValue", true},
+                 {"userGesture", true},
+                 {"awaitPromise", false}};
+  std::string frameId = mainFrameId_;
+  if (frameHandle != 0) {
+    const FrameRef* frame = engine_.FindFrame(frameHandle);
+    if (!frame || frame->view != id_) return {};
+    frameId = frame->frameId;
+  }
+  const auto context = contexts_.find(frameId);
+  if (context != contexts_.end())
+    params["contextId"] = context->second;
+  else if (frameHandle != 0)
+    return {};
+  // The browser holds scripts back while the page waits for a new document;
+  // a server that never answers must not hold the caller for long.
+  if (navigating_) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
+  const CdpResult result = Call("Runtime.evaluate", std::move(params), timeout);
+  if (!result.ok || result.value.contains("exceptionDetails")) return {};
+  const Json& value = result.value.value("result", Json::object());
+  return {true, value.value("value", std::string())};
+}
+
+std::int64_t View::RunToValue(const std::string& bodyUtf8, std::uint32_t frameHandle) {
+  ScriptAnswer answer = RunFunctionBody(bodyUtf8, frameHandle, kScriptTimeout);
+  return engine_.Values().Add(answer.ok ? Utf8ToUtf16(answer.text) : u"undefined");
+}
+
+std::uint32_t View::MainFrameHandle() {
+  if (mainFrameId_.empty()) RefreshFromFrameTree();
+  return engine_.FrameHandle(id_, mainFrameId_);
+}
+
+bool View::IsRemoteFrame(const std::string& frameId) const {
+  // A frame of another site runs in a renderer of its own: this page's
+  // session has no script context for it.
+  return frameUrls_.count(frameId) && frameId != mainFrameId_ && !contexts_.count(frameId);
+}
+
+std::string View::FrameUrl(const std::string& frameId) const {
+  const auto it = frameUrls_.find(frameId);
+  return it == frameUrls_.end() ? std::string() : it->second;
+}
+
+void View::Resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  engine_.Decoder().Forget(id_);
+  ApplyMetrics();
+}
+
+void View::ApplyMetrics() {
+  // Zoom as a browser zooms: the page lays out in fewer CSS pixels and is
+  // drawn at the window's size.
+  const double zoom = settings.zoom > 0.01f ? settings.zoom : 1.0;
+  Call("Emulation.setDeviceMetricsOverride", {{"width", static_cast<int>(std::lround(width_ / zoom))},
+                                               {"height", static_cast<int>(std::lround(height_ / zoom))},
+                                               {"deviceScaleFactor", zoom},
+                                               {"mobile", false}});
+}
+
+bool View::ContentSize(int& width, int& height) {
+  const CdpResult metrics = Call("Page.getLayoutMetrics");
+  if (!metrics.ok) return false;
+  const Json& size = metrics.value.value("cssContentSize", metrics.value.value("contentSize", Json::object()));
+  width = static_cast<int>(std::ceil(size.value("width", 0.0)));
+  height = static_cast<int>(std::ceil(size.value("height", 0.0)));
+  return true;
+}
+
+void View::OnFrame(DecodedFrame&& frame) {
+  // Frames from before a resize are dropped; zoom may round a pixel off.
+  if (std::abs(frame.width - width_) > 2 || std::abs(frame.height - height_) > 2) return;
+  if (!surface_.EnsureSize(width_, height_)) return;
+  surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);
+  const RECT& r = frame.changed;
+  if (paintRoutine_ && r.right > r.left && r.bottom > r.top)
+    paintRoutine_(id_, paintParam_, surface_.Dc(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+HDC View::ViewDc() {
+  surface_.EnsureSize(width_, height_);
+  return surface_.Dc();
+}
+
+void View::Paint(void* bits, int pitch) {
+  if (!bits) return;
+  // Callers paint to capture the page as it is now: take a frame now rather
+  // than hand out one that may be older than their last change.
+  const CdpResult shot = Call("Page.captureScreenshot", {{"format", "png"}});
+  std::string bytes;
+  DecodedFrame frame;
+  if (shot.ok && Base64Decode(shot.value.value("data", std::string()), bytes) && DecodeImage(bytes, frame) &&
+      std::abs(frame.width - width_) <= 2 && std::abs(frame.height - height_) <= 2 &&
+      surface_.EnsureSize(width_, height_)) {
+    surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);
+  }
+  surface_.EnsureSize(width_, height_);
+  surface_.CopyOut(bits, pitch > 0 ? pitch : width_ * 4, width_, height_);
+}
+
+void View::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  Json color = transparent ? Json{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}} : Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 1}};
+  Call("Emulation.setDefaultBackgroundColorOverride", {{"color", color}});
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include "websocket_client.h"
+
+#include <ws2tcpip.h>
+
+#include <chrono>
+#include <random>
+
+#include "websocket_frame.h"
+
+namespace engine {
+
+WinsockScope::WinsockScope() {
+  WSADATA data;
+  ok_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+WinsockScope::~WinsockScope() {
+  if (ok_) WSACleanup();
+}
+
+namespace {
+
+bool SendAll(SOCKET s, const char* data, size_t size) {
+  while (size > 0) {
+    const int n = send(s, data, static_cast<int>(size), 0);
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<WebSocketClient> WebSocketClient::Connect(int port, const std::string& path, std::string& error) {
+  WinsockScope winsock;  // keeps Winsock up while connecting; the client holds its own
+  Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!s.Valid()) {
+    error = "cannot make a socket";
+    return nullptr;
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(s.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    error = "cannot connect to 127.0.0.1:" + std::to_string(port);
+    return nullptr;
+  }
+  BOOL noDelay = TRUE;
+  setsockopt(s.Get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof(noDelay));
+
+  std::random_device random;
+  std::string keyBytes;
+  for (int i = 0; i < 16; ++i) keyBytes.push_back(static_cast<char>(random() & 0xFF));
+  const std::string key = Base64Encode(keyBytes);
+  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                              "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  if (!SendAll(s.Get(), request.data(), request.size())) {
+    error = "cannot send the handshake";
+    return nullptr;
+  }
+  std::string response;
+  char block[4096];
+  size_t headerEnd = std::string::npos;
+  while ((headerEnd = response.find("\r\n\r\n")) == std::string::npos) {
+    const int n = recv(s.Get(), block, sizeof(block), 0);
+    if (n <= 0 || response.size() > 65536) {
+      error = "the handshake was not answered";
+      return nullptr;
+    }
+    response.append(block, static_cast<size_t>(n));
+  }
+  const std::string head = response.substr(0, headerEnd);
+  if (head.compare(0, 12, "HTTP/1.1 101") != 0 || head.find(WebSocketAccept(key)) == std::string::npos) {
+    error = "the handshake was refused: " + head.substr(0, head.find("\r\n"));
+    return nullptr;
+  }
+  return std::unique_ptr<WebSocketClient>(new WebSocketClient(std::move(s), response.substr(headerEnd + 4)));
+}
+
+WebSocketClient::WebSocketClient(Socket socket, std::string leftover)
+    : socket_(std::move(socket)),
+      buffer_(std::move(leftover)),
+      maskSeed_(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+
+WebSocketClient::~WebSocketClient() { Close(); }
+
+void WebSocketClient::Start(MessageHandler onMessage, CloseHandler onClosed) {
+  onMessage_ = std::move(onMessage);
+  onClosed_ = std::move(onClosed);
+  reader_ = std::thread([this] { ReadLoop(); });
+}
+
+bool WebSocketClient::Send(const std::string& message) {
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  if (!socket_.Valid() || closing_) return false;
+  maskSeed_ = maskSeed_ * 1664525u + 1013904223u;
+  std::string frame;
+  frame.reserve(message.size() + 14);
+  AppendClientFrame(WsOpcode::kText, message, maskSeed_, frame);
+  return SendAll(socket_.Get(), frame.data(), frame.size());
+}
+
+void WebSocketClient::Close() {
+  closing_ = true;
+  if (socket_.Valid()) shutdown(socket_.Get(), SD_BOTH);
+  if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  socket_.Reset();
+}
+
+void WebSocketClient::ReadLoop() {
+  WsMessageAssembler assembler;
+  std::string why = "the browser closed the connection";
+  size_t offset = 0;
+  std::vector<char> block(1 << 18);
+  for (;;) {
+    WsFrame frame;
+    const WsParse parsed = TakeFrame(buffer_, offset, frame);
+    if (parsed == WsParse::kError) {
+      why = "malformed frame";
+      break;
+    }
+    if (parsed == WsParse::kFrame) {
+      if (frame.opcode == WsOpcode::kClose) break;
+      if (frame.opcode == WsOpcode::kPing) {
+        std::lock_guard<std::mutex> lock(sendMutex_);
+        std::string pong;
+        AppendClientFrame(WsOpcode::kPong, frame.payload, maskSeed_, pong);
+        SendAll(socket_.Get(), pong.data(), pong.size());
+        continue;
+      }
+      std::string message;
+      bool error = false;
+      if (assembler.Add(std::move(frame), message, error)) onMessage_(message);
+      if (error) {
+        why = "bad fragment order";
+        break;
+      }
+      continue;
+    }
+    // Need more bytes: drop what was consumed, then read a large block.
+    if (offset > 0) {
+      buffer_.erase(0, offset);
+      offset = 0;
+    }
+    const int n = recv(socket_.Get(), block.data(), static_cast<int>(block.size()), 0);
+    if (n <= 0) {
+      if (closing_) why = "closed";
+      break;
+    }
+    buffer_.append(block.data(), static_cast<size_t>(n));
+  }
+  if (onClosed_) onClosed_(why);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "custom_control.h"
+
+namespace toolkit {
+
+bool CustomControl::CreateCustom(const wchar_t* className, DWORD style, HWND parent, const Rect& rect,
+                                 std::string_view text) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (!GetClassInfoExW(GetModuleHandleW(nullptr), className, &windowClass)) {
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &CustomControl::Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    if (!RegisterClassExW(&windowClass)) return false;
+  }
+  if (!CreateChild(className, style, 0, text, parent, rect)) return false;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  return true;
+}
+
+LRESULT CALLBACK CustomControl::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto* self = dynamic_cast<CustomControl*>(FromHandle(hwnd))) {
+    LRESULT result = 0;
+    if (self->HandleMessage(message, wParam, lParam, result)) return result;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace toolkit

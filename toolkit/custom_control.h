@@ -1,0 +1,18 @@
+// The base of controls the toolkit paints itself: one window class per
+// control kind, messages routed to the object found through the handle.
+#pragma once
+#include "control.h"
+
+namespace toolkit {
+
+class CustomControl : public Control {
+ protected:
+  bool CreateCustom(const wchar_t* className, DWORD style, HWND parent, const Rect& rect, std::string_view text);
+  // Return true when handled, with the message's result in `result`.
+  virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+}  // namespace toolkit

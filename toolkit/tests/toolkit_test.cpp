@@ -1,0 +1,106 @@
+// The window layer in a real window: notifications reach the control that
+// sent them, objects are found from their handles, timers tick for any
+// thread, and the list view keeps its cells.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "toolkit/button.h"
+#include "toolkit/hyperlink.h"
+#include "toolkit/label.h"
+#include "toolkit/list_view.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/progress_bar.h"
+#include "toolkit/timer.h"
+#include "toolkit/window.h"
+
+namespace {
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(window_.Create({"工具包", {10, 10, 400, 300}, WS_OVERLAPPEDWINDOW, false})); }
+  toolkit::Window window_;
+};
+
+TEST_F(ToolkitTest, ClicksAreReflectedToTheirControls) {
+  toolkit::Button first, second;
+  toolkit::CheckBox box;
+  ASSERT_TRUE(first.Create({window_.Handle(), {0, 0, 80, 24}, "一"}));
+  ASSERT_TRUE(second.Create({window_.Handle(), {0, 30, 80, 24}, "二"}));
+  ASSERT_TRUE(box.Create({window_.Handle(), {0, 60, 80, 24}, "三"}));
+  int firstClicks = 0, secondClicks = 0, boxClicks = 0;
+  first.onClick = [&] { ++firstClicks; };
+  second.onClick = [&] { ++secondClicks; };
+  box.onClick = [&] { ++boxClicks; };
+  SendMessageW(second.Handle(), BM_CLICK, 0, 0);
+  SendMessageW(box.Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(firstClicks, 0);
+  EXPECT_EQ(secondClicks, 1);
+  EXPECT_EQ(boxClicks, 1);
+  EXPECT_TRUE(box.IsChecked());
+  EXPECT_EQ(toolkit::Control::FromHandle(second.Handle()), &second);
+  EXPECT_EQ(toolkit::Control::FromHandle(window_.Handle()), &window_);
+  EXPECT_EQ(second.Text(), "二");
+}
+
+TEST_F(ToolkitTest, DestroyedControlsAreNoLongerFound) {
+  HWND handle;
+  {
+    toolkit::Label label;
+    ASSERT_TRUE(label.Create({window_.Handle(), {0, 0, 80, 20}, "标签", true}));
+    handle = label.Handle();
+    EXPECT_EQ(toolkit::Control::FromHandle(handle), &label);
+  }
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(toolkit::Control::FromHandle(handle), nullptr);
+}
+
+TEST_F(ToolkitTest, HyperlinkCallsOnButtonRelease) {
+  toolkit::Hyperlink link;
+  ASSERT_TRUE(link.Create({window_.Handle(), {0, 0, 120, 20}, "点此下载完整包"}));
+  int clicks = 0;
+  link.onClick = [&] { ++clicks; };
+  SendMessageW(link.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(clicks, 0);
+  SendMessageW(link.Handle(), WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(clicks, 1);
+  link.SetText("另一个");
+  EXPECT_EQ(link.Text(), "另一个");
+}
+
+TEST_F(ToolkitTest, ListViewKeepsRowsAndCells) {
+  toolkit::ListView list;
+  ASSERT_TRUE(list.Create({window_.Handle(), {0, 0, 300, 150}, {{"文件", 118}, {"尺寸", 60}, {"状态", 80}}}));
+  EXPECT_EQ(list.AddRow({"a.dll", "1 KB", "等待中"}), 0);
+  EXPECT_EQ(list.AddRow({"b.dll", "2 KB", "等待中"}), 1);
+  list.SetCell(1, 2, "50%");
+  EXPECT_EQ(list.RowCount(), 2);
+  EXPECT_EQ(list.Cell(0, 0), "a.dll");
+  EXPECT_EQ(list.Cell(1, 2), "50%");
+  toolkit::ProgressBar bar;
+  ASSERT_TRUE(bar.Create({window_.Handle(), {0, 160, 300, 12}}));
+  bar.SetPosition(42);
+  EXPECT_EQ(bar.Position(), 42);
+}
+
+TEST_F(ToolkitTest, TimerStartedFromAnotherThreadTicksOnTheWindowThread) {
+  toolkit::Timer timer(window_);
+  std::atomic<int> ticks{0};
+  const DWORD windowThread = GetCurrentThreadId();
+  bool onWindowThread = true;
+  timer.onTick = [&] {
+    onWindowThread &= GetCurrentThreadId() == windowThread;
+    if (++ticks == 3) timer.Stop();
+  };
+  std::thread starter([&] { timer.Start(20); });
+  while (!timer.IsRunning() && ticks == 0) toolkit::WaitProcessingMessages(5);
+  starter.join();
+  for (int i = 0; i < 200 && ticks < 3; ++i) toolkit::WaitProcessingMessages(10);
+  toolkit::WaitProcessingMessages(100);
+  EXPECT_EQ(ticks, 3) << "stopped after the third tick";
+  EXPECT_TRUE(onWindowThread);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "release.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/codepage.h"
+#include "updater/byte_restore.h"
+#include "updater/listed_time.h"
+#include "updater/pinyin.h"
+#include "updater/update_list.h"
+
+namespace publisher {
+namespace {
+
+struct ReleaseFile {
+  std::wstring path;
+  updater::ListedFile listed;
+};
+
+bool ReadBytes(const std::wstring& path, std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) != FALSE;
+  bytes.assign(ok ? static_cast<size_t>(size.QuadPart) : 0, '\0');
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    DWORD read = 0;
+    ok = ReadFile(file, bytes.data() + done, static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24)),
+                  &read, nullptr) && read > 0;
+    done += read;
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+    ok = WriteFile(file, bytes.data() + done, want, &written, nullptr) && written == want;
+    done += written;
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// Every file below `dir`, with its directory relative to the release root.
+std::string CollectFiles(const std::wstring& dir, const std::string& relativeDir, std::vector<ReleaseFile>& files) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "cannot read folder " + toolkit::WideToUtf8(dir);
+  std::string problem;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::string textName = toolkit::WideToText(name);
+    if (textName.find_first_of("#&*@") != std::string::npos || textName.find("~~~") != std::string::npos ||
+        toolkit::TextToWide(textName) != name) {
+      problem = "a name the update list cannot hold: " + toolkit::WideToUtf8(name);
+      break;
+    }
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      problem = CollectFiles(dir + L"\\" + name, relativeDir + textName + "\\", files);
+      if (!problem.empty()) break;
+      continue;
+    }
+    const int64_t writeTime = static_cast<int64_t>(
+        (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime);
+    const int64_t size = static_cast<int64_t>((static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+    files.push_back({dir + L"\\" + name, {textName, updater::FormatListedTime(writeTime), size, relativeDir}});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return problem;
+}
+
+void CreateFolders(const std::wstring& path) {
+  for (size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+  CreateDirectoryW(path.c_str(), nullptr);
+}
+
+}  // namespace
+
+std::string PublishRelease(const PublishRequest& request) {
+  std::vector<ReleaseFile> files;
+  if (std::string problem = CollectFiles(request.releaseDir, "", files); !problem.empty()) return problem;
+  // A list in a fixed order, whatever order the file system lists them in.
+  std::sort(files.begin(), files.end(), [](const ReleaseFile& a, const ReleaseFile& b) {
+    return a.listed.directory + a.listed.name < b.listed.directory + b.listed.name;
+  });
+  const std::string productDir = updater::PinyinInitials(request.softwareName);
+  if (productDir.empty()) return "the software name is empty";
+  const std::wstring productFolder = request.serverDir + L"\\" + toolkit::TextToWide(productDir);
+  CreateFolders(productFolder);
+
+  std::vector<updater::ListedFile> listed;
+  for (const ReleaseFile& file : files) {
+    std::string bytes;
+    if (!ReadBytes(file.path, bytes)) return "cannot read " + toolkit::WideToUtf8(file.path);
+    const std::wstring stored =
+        productFolder + L"\\" + toolkit::TextToWide(updater::StoredFileName(file.listed, request.list.enciphered));
+    // The byte exchange is its own inverse: storing is restoring.
+    if (!WriteBytes(stored, updater::RestoreFileBytes(std::move(bytes))))
+      return "cannot write " + toolkit::WideToUtf8(stored);
+    listed.push_back(file.listed);
+  }
+  const std::wstring listPath = productFolder + L"\\" + toolkit::TextToWide(updater::kUpdateListName);
+  if (!WriteBytes(listPath, updater::ComposeUpdateList(request.list, listed)))
+    return "cannot write " + toolkit::WideToUtf8(listPath);
+  return {};
+}
+
+}  // namespace publisher

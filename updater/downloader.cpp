@@ -1,0 +1,118 @@
+#include "downloader.h"
+
+#include <vector>
+
+#include "internet.h"
+
+namespace updater {
+namespace {
+
+constexpr DWORD kPieceSize = 256 * 1024;
+constexpr ULONGLONG kProgressEveryMs = 100;
+constexpr ULONGLONG kSpeedSampleMs = 500;
+
+struct FileCloser {
+  void operator()(HANDLE file) const {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+};
+using UniqueFile = std::unique_ptr<void, FileCloser>;
+
+bool QueryNumber(HINTERNET request, DWORD query, DWORD& value) {
+  DWORD size = sizeof value;
+  return HttpQueryInfoA(request, query | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr) != FALSE;
+}
+
+}  // namespace
+
+FileDownloader::~FileDownloader() {
+  Cancel();
+  Join();
+}
+
+void FileDownloader::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool FileDownloader::Start(const std::string& address, const std::string& destination,
+                           const DownloadTimeouts& timeouts, DownloadHandler handler) {
+  if (running_) return false;
+  Join();
+  handler_ = std::move(handler);
+  cancel_ = false;
+  received_ = 0;
+  speed_ = 0;
+  running_ = true;
+  thread_ = std::thread(&FileDownloader::Transfer, this, address, destination, timeouts);
+  return true;
+}
+
+void FileDownloader::UpdateSpeed(ULONGLONG now) {
+  if (now - sampleTime_ < kSpeedSampleMs) return;
+  speed_ = static_cast<double>(received_ - sampleBytes_) * 1000.0 / static_cast<double>(now - sampleTime_);
+  sampleTime_ = now;
+  sampleBytes_ = received_;
+}
+
+bool FileDownloader::Fetch(const std::string& address, HANDLE file, const DownloadTimeouts& timeouts) {
+  InternetHandle session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!session) return false;
+  DWORD connect = timeouts.connectMs, send = timeouts.sendMs, receive = timeouts.receiveMs;
+  InternetSetOptionA(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+  InternetSetOptionA(session.get(), INTERNET_OPTION_SEND_TIMEOUT, &send, sizeof send);
+  InternetSetOptionA(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+  InternetHandle request(InternetOpenUrlA(session.get(), address.c_str(), nullptr, 0,
+                                          INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
+  if (!request) return false;
+  DWORD status = 0;
+  if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status) || status != 200) return false;
+  DWORD length = 0;
+  const bool lengthKnown = QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, length);
+  handler_(DownloadEvent::SizeKnown, lengthKnown ? length : 0);
+
+  std::vector<char> piece(kPieceSize);
+  ULONGLONG lastProgress = 0;
+  sampleTime_ = GetTickCount64();
+  sampleBytes_ = 0;
+  for (;;) {
+    if (cancel_) return false;
+    DWORD read = 0;
+    if (!InternetReadFile(request.get(), piece.data(), kPieceSize, &read)) return false;
+    if (read == 0) break;
+    DWORD written = 0;
+    if (!WriteFile(file, piece.data(), read, &written, nullptr) || written != read) return false;
+    received_ += read;
+    const ULONGLONG now = GetTickCount64();
+    UpdateSpeed(now);
+    if (now - lastProgress >= kProgressEveryMs) {
+      lastProgress = now;
+      handler_(DownloadEvent::Progress, received_);
+    }
+  }
+  handler_(DownloadEvent::Progress, received_);
+  // A body that ends before its announced length was cut off.
+  return !lengthKnown || received_ >= static_cast<int64_t>(length);
+}
+
+void FileDownloader::Transfer(std::string address, std::string destination, DownloadTimeouts timeouts) {
+  bool complete = false;
+  try {
+    UniqueFile file(CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() != INVALID_HANDLE_VALUE) {
+      complete = Fetch(address, file.get(), timeouts);
+      if (!complete) {
+        // Leave nothing that could pass for the file.
+        SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+        SetEndOfFile(file.get());
+      }
+    }
+  } catch (...) {
+    handler_(DownloadEvent::ThreadFailed, 0);
+  }
+  speed_ = 0;
+  running_ = false;
+  handler_(DownloadEvent::Finished, complete ? received_.load() : 0);
+}
+
+}  // namespace updater

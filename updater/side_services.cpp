@@ -1,0 +1,177 @@
+#include "side_services.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "toolkit/codepage.h"
+
+namespace updater {
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const {
+    if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// The program file path of a process; empty when it cannot be read.
+std::string ProgramPathOf(DWORD processId) {
+  UniqueHandle modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
+  if (modules.get() != INVALID_HANDLE_VALUE) {
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    if (Module32FirstW(modules.get(), &module)) return toolkit::WideToText(module.szExePath);
+  }
+  // Some systems refuse module snapshots of other processes; the image name
+  // names the same file.
+  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return {};
+  wchar_t path[MAX_PATH * 2];
+  DWORD size = MAX_PATH * 2;
+  if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return {};
+  return toolkit::WideToText(std::wstring_view(path, size));
+}
+
+// Calls `found` with the id of every matching process until it returns false.
+template <typename Found>
+void ForEachMatchingProcess(std::string_view names, std::string_view directory, bool trimNames, Found found) {
+  EnableDebugPrivilege();
+  const std::string wanted = "/" + Lower(names) + "/";
+  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (snapshot.get() == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    std::string name = Lower(toolkit::WideToText(entry.szExeFile));
+    if (trimNames) name = Trimmed(name);
+    if (name.empty() || wanted.find("/" + name + "/") == std::string::npos) continue;
+    if (!directory.empty()) {
+      const std::string path = ProgramPathOf(entry.th32ProcessID);
+      if (path.empty() || path.find(directory) == std::string::npos) continue;
+    }
+    if (!found(entry.th32ProcessID)) return;
+  }
+}
+
+}  // namespace
+
+std::string AutoStartValueName(std::string_view encipheredName, std::string_view programFileName) {
+  if (!encipheredName.empty()) return std::string(encipheredName);
+  return std::string(programFileName.substr(0, programFileName.find('.')));
+}
+
+bool SetAutoStart(bool enabled, const std::string& valueName, const std::string& programPath) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  LSTATUS status;
+  if (enabled) {
+    status = RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(programPath.c_str()),
+                            static_cast<DWORD>(programPath.size() + 1));
+  } else {
+    status = RegDeleteValueA(key, valueName.c_str());
+  }
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+bool EnableDebugPrivilege() {
+  HANDLE rawToken = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &rawToken)) return false;
+  UniqueHandle token(rawToken);
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!LookupPrivilegeValueA(nullptr, "SeDebugPrivilege", &privileges.Privileges[0].Luid)) return false;
+  return AdjustTokenPrivileges(token.get(), FALSE, &privileges, sizeof privileges, nullptr, nullptr) != FALSE;
+}
+
+bool IsProgramRunning(std::string_view names, std::string_view directory) {
+  if (names.empty()) return false;
+  bool running = false;
+  ForEachMatchingProcess(names, directory, false, [&](DWORD) {
+    running = true;
+    return false;
+  });
+  return running;
+}
+
+void CloseRunningCopies(std::string_view names, std::string_view directory) {
+  ForEachMatchingProcess(names, directory, true, [&](DWORD processId) {
+    if (processId == GetCurrentProcessId()) return true;  // never ourselves
+    UniqueHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId));
+    if (process) {
+      TerminateProcess(process.get(), 0);
+      // Its files are free only once it is gone.
+      WaitForSingleObject(process.get(), 5000);
+    }
+    return true;
+  });
+}
+
+void SweepTrayIcons() {
+  HWND taskbar = FindWindowW(L"Shell_TrayWnd", L"");
+  HWND notify = taskbar ? FindWindowExW(taskbar, nullptr, L"TrayNotifyWnd", L"") : nullptr;
+  if (notify) {
+    RECT area{};
+    GetWindowRect(notify, &area);
+    for (LONG x = 1; x < area.right - area.left; ++x) {
+      for (LONG y = 1; y < area.bottom - area.top; ++y) {
+        SetCursorPos(area.left + x, area.top + y);
+        Sleep(0);
+      }
+    }
+  }
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+}
+
+bool RefreshDesktop() {
+  HWND program = FindWindowW(L"Progman", nullptr);
+  HWND view = program ? FindWindowExW(program, nullptr, L"SHELLDLL_DefView", nullptr) : nullptr;
+  HWND list = view ? FindWindowExW(view, nullptr, L"SysListView32", nullptr) : nullptr;
+  return list && PostMessageW(list, WM_KEYDOWN, VK_F5, 0x3F0001);
+}
+
+bool PutTextOnClipboard(std::string_view text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  bool placed = false;
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+      std::copy(text.begin(), text.end(), bytes);
+      bytes[text.size()] = '\0';
+      GlobalUnlock(block);
+      placed = SetClipboardData(CF_TEXT, block) != nullptr;
+    }
+    if (!placed) GlobalFree(block);  // the clipboard owns it only once placed
+  }
+  CloseClipboard();
+  return placed;
+}
+
+bool IsWebAddress(std::string_view address) {
+  const std::string lower = Lower(Trimmed(address));
+  for (std::string_view scheme : {"http://", "https://"})
+    if (lower.size() > scheme.size() && lower.compare(0, scheme.size(), scheme) == 0) return true;
+  return false;
+}
+
+}  // namespace updater

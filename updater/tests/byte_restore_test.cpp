@@ -1,0 +1,50 @@
+#include "updater/byte_restore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Counting(size_t length) {
+  std::string bytes(length, '\0');
+  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  return bytes;
+}
+
+TEST(RestoreFileBytes, ShortFilesStayAsTheyAre) {
+  for (size_t length : {size_t{0}, size_t{1}, 2 * updater::kStoredGroupSize - 1}) {
+    const std::string bytes = Counting(length);
+    EXPECT_EQ(updater::RestoreFileBytes(bytes), bytes) << length;
+  }
+}
+
+TEST(RestoreFileBytes, ExchangesAndReversesBothGroups) {
+  const size_t n = updater::kStoredGroupSize;
+  for (size_t length : {2 * n, 2 * n + 1, 5 * n + 3}) {
+    const std::string bytes = Counting(length);
+    const std::string stored = updater::RestoreFileBytes(bytes);
+    ASSERT_EQ(stored.size(), length);
+    for (size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(stored[k], bytes[length - 1 - k]) << length << " head " << k;
+      ASSERT_EQ(stored[length - 1 - k], bytes[k]) << length << " tail " << k;
+    }
+    EXPECT_EQ(stored.substr(n, length - 2 * n), bytes.substr(n, length - 2 * n));
+    EXPECT_EQ(updater::RestoreFileBytes(stored), bytes) << "its own inverse";
+  }
+}
+
+}  // namespace
+
+#include "updater/self_replace.h"
+
+namespace {
+
+TEST(SelfReplaceCommand, DeletesRenamesAndStartsAgainOnlyWhenAsked) {
+  EXPECT_EQ(updater::SelfReplaceCommand("C:\\Kelo & Co", "update.exe", false),
+            "cmd /c ping 127.0.0.1 -n 3 &del \"C:\\Kelo & Co\\update.exe\"&ren update.exet update.exe");
+  EXPECT_EQ(updater::SelfReplaceCommand("C:\\k", "update.exe", true),
+            "cmd /c ping 127.0.0.1 -n 3 &del \"C:\\k\\update.exe\"&ren update.exet update.exe&start update.exe");
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// update.exe against test update servers on 127.0.0.1: which server it
+// takes, what it lists, and how it ends.
+#include <gtest/gtest.h>
+
+#include "toolkit/codepage.h"
+#include "tools/update-server/server.h"
+#include "updater/cipher.h"
+#include "updater/list_writer.h"
+#include "updater/update_list.h"
+#include "updater_fixture.h"
+
+namespace {
+
+using updater_test::Mode;
+using updater_test::Outcome;
+using updater_test::UpdateServer;
+
+class UpdateCheckTest : public updater_test::UpdaterTest {};
+
+// The hints of `outcome`, in order, must hold `expected` as a subsequence.
+void ExpectHintsInOrder(const Outcome& outcome, const std::vector<std::string>& expected) {
+  size_t next = 0;
+  for (const std::string& hint : outcome.hints)
+    if (next < expected.size() && hint == expected[next]) ++next;
+  std::string seen;
+  for (const std::string& hint : outcome.hints) seen += "[" + toolkit::WideToUtf8(toolkit::TextToWide(hint)) + "]";
+  EXPECT_EQ(next, expected.size()) << "hints seen: " << seen;
+}
+
+TEST_F(UpdateCheckTest, TriesTheServersInOrderAndTakesTheFirstGenuineList) {
+  UpdateServer notFound(serverRoot_.Path());
+  ASSERT_TRUE(notFound.Start());
+  notFound.SetMode(Mode::NotFound);
+  AddReleaseFile("a.dll", std::string(3000, 'a'));
+  PublishRelease(L"--start-countdown -1 --end-countdown 3");
+  server_.SetMode(Mode::Slow);  // long enough for the third hint to be seen
+  Configure(closedAddress_, notFound.BaseAddress(), server_.BaseAddress());
+
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  ExpectHintsInOrder(outcome, {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。",
+                               " 共 1 个文件需要更新！", "2 秒后结束"});
+  EXPECT_EQ(notFound.RequestCount(), 1);
+  const std::vector<std::vector<std::string>> rows = {{"a.dll", "2.93 KB", "等待中"}};
+  EXPECT_EQ(outcome.LastRows(), rows);
+  bool ready = false;
+  for (const auto& s : outcome.history)
+    ready |= s.title == "自动更新V3_7 _ Kelo测试" && s.updateEnabled && s.visible;
+  EXPECT_TRUE(ready) << "titled, update button enabled";
+}
+
+TEST_F(UpdateCheckTest, NoGenuineListFromAnyServerEndsWithATimedMessage) {
+  UpdateServer notFound(serverRoot_.Path()), garbage(serverRoot_.Path());
+  ASSERT_TRUE(notFound.Start());
+  ASSERT_TRUE(garbage.Start());
+  notFound.SetMode(Mode::NotFound);
+  garbage.SetMode(Mode::Garbage);  // 5 MB of noise
+  Configure(closedAddress_, notFound.BaseAddress(), garbage.BaseAddress());
+
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  ExpectHintsInOrder(outcome, {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。",
+                               "服务器连接失败！"});
+  bool sawMessage = false;
+  for (const auto& s : outcome.history)
+    sawMessage |= s.messageBox && s.messageText.find("服务器连接失败！") != std::string::npos;
+  EXPECT_TRUE(sawMessage);
+  EXPECT_EQ(run_.ReadSetting("版本md5"), "");
+}
+
+TEST_F(UpdateCheckTest, UpdateSwitchOffComparesNothing) {
+  AddReleaseFile("a.dll", "new");
+  PublishRelease(L"--updates-off --manual-download http://127.0.0.1/full.zip");
+  ConfigureGoodServer();
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_TRUE(outcome.SawHint(" 自动更新功能已关闭！"));
+  for (const auto& s : outcome.history) EXPECT_TRUE(s.rows.empty());
+  EXPECT_EQ(run_.ReadSetting("版本md5"), "");
+  EXPECT_EQ(run_.ReadSetting("手动下载"), "") << "switched off before the header is used";
+}
+
+TEST_F(UpdateCheckTest, AnnouncementIsLaidOverTheList) {
+  AddReleaseFile("a.dll", "new");
+  PublishRelease(L"--announcement 本次更新修复了若干问题 --manual-download \" http://127.0.0.1/full.zip \" "
+                 L"--start-countdown -1 --end-countdown 3");
+  ConfigureGoodServer();
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  const updater_test::Snapshot* shown = nullptr;
+  for (const auto& s : outcome.history)
+    if (s.announcementVisible && !shown) shown = &s;  // the first look, before the window goes
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->group, "更新公告");
+  EXPECT_EQ(shown->announcement.left, shown->list.left);
+  EXPECT_EQ(shown->announcement.top, shown->list.top);
+  EXPECT_EQ(shown->announcement.right - shown->announcement.left, shown->list.right - shown->list.left + 1);
+  EXPECT_EQ(shown->announcement.bottom - shown->announcement.top, 186);
+  EXPECT_TRUE(shown->linkVisible);
+  EXPECT_EQ(updater::DecipherText(run_.ReadSetting("手动下载")), "http://127.0.0.1/full.zip");
+}
+
+TEST_F(UpdateCheckTest, ListsFilesByListedTimeInUtcPlusEight) {
+  // Times written by hand: the list says UTC+8, the machine's files are UTC.
+  const char* listed = "2019-03-01 12:00:00";
+  updater::ListOptions options;
+  options.startCountdown = -1;
+  options.endCountdown = 2;
+  ServeList(updater::ComposeUpdateList(options, {{"same.dll", listed, 10, ""},
+                                                 {"older.dll", listed, 10, ""},
+                                                 {"missing.dll", listed, 10, "plugin\\"},
+                                                 {"bad.dll", "not a time", 10, ""}}));
+  for (const char* name : {"same.dll", "older.dll", "bad.dll"})
+    ASSERT_TRUE(testing_support::WriteFileBytes(run_.File(name), "old"));
+  const int64_t time = updater_test::ListTime(listed);
+  ASSERT_TRUE(updater_test::SetWriteTime(run_.File("same.dll"), time));
+  ASSERT_TRUE(updater_test::SetWriteTime(run_.File("older.dll"), time - 10'000'000));
+  ConfigureGoodServer();
+
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  const std::vector<std::vector<std::string>> rows = {{"older.dll", "0.01 KB", "等待中"},
+                                                      {"missing.dll", "0.01 KB", "等待中"}};
+  EXPECT_EQ(outcome.LastRows(), rows);
+}
+
+TEST_F(UpdateCheckTest, NothingToUpdateInHiddenModeStaysHiddenAndStartsNothing) {
+  AddReleaseFile("a.dll", "same");
+  PublishRelease(L"--after-update after.exe --latest-version V1.2 --version-digest 0123456789abcdef0123456789abcdef");
+  ASSERT_TRUE(testing_support::WriteFileBytes(run_.File("a.dll"), "same"));
+  ASSERT_TRUE(updater_test::SetWriteTime(run_.File("a.dll"), updater_test::WriteTimeOf(release_.File("a.dll"))));
+  ConfigureGoodServer();
+
+  const Outcome hidden = RunUpdater("- 52817");
+  ASSERT_TRUE(hidden.exited);
+  EXPECT_FALSE(hidden.everVisible);
+  EXPECT_TRUE(hidden.SawHint(" 已经是最新版本！"));
+  Sleep(500);
+  EXPECT_EQ(GetFileAttributesA(run_.File("marker.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(run_.ReadSetting("版本md5"), "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(run_.ReadSetting("最新版本"), "V1.2");  // the INI functions drop the padding
+
+  const Outcome shown = RunUpdater("");
+  ASSERT_TRUE(shown.exited);
+  EXPECT_TRUE(shown.everVisible);
+  EXPECT_TRUE(shown.SawHint(" 已经是最新版本！"));
+  EXPECT_TRUE(updater_test::WaitForFile(run_.File("marker.txt"), 10000)) << "after-update program started";
+}
+
+TEST_F(UpdateCheckTest, DamagedListsWriteNothingAndStartNothing) {
+  // A short header, lines without markers, names and folders reaching out of
+  // the run directory, an after-update program outside it.
+  std::string list = std::string("0") + std::string(updater::kCheckText) + "short丨wbyx丨" +
+                     updater::EncipherText("..\\after.exe") + "丨wbyx丨\r\n";
+  list += "no markers at all\r\n";
+  list += "..#2030-01-01 00:00:00&5*@\r\n";
+  list += "evil.dll#2030-01-01 00:00:00&5*..\\@\r\n";
+  list += "evil2.dll#2030-01-01 00:00:00&5*sub\\..\\..\\@\r\n";
+  list += "a\\b.dll#2030-01-01 00:00:00&5*@";
+  ServeList(list);
+  ConfigureGoodServer();
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_TRUE(outcome.SawHint(" 已经是最新版本！"));
+  for (const auto& s : outcome.history) EXPECT_TRUE(s.rows.empty());
+  Sleep(500);
+  EXPECT_EQ(GetFileAttributesA(run_.File("marker.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(UpdateCheckTest, WaitsForTheNetworkAndGoesOnOnceItIsThere) {
+  AddReleaseFile("a.dll", "new");
+  PublishRelease(L"--start-countdown -1 --end-countdown 2");
+  // The connection check's address answers only after a while.
+  UpdateServer late(serverRoot_.Path());
+  ASSERT_TRUE(late.Start());
+  const int port = late.Port();
+  const std::string lateAddress = late.BaseAddress();
+  late.Stop();
+  const std::string servers[3] = {server_.BaseAddress(), server_.BaseAddress(), server_.BaseAddress()};
+  run_.Configure(updater_test::kSoftwareName, servers, lateAddress);
+
+  UpdateServer revived(serverRoot_.Path());
+  bool waiting = false, listedBeforeNetwork = false, revivedStarted = false;
+  const Outcome outcome = RunUpdater("", 60000, [&](const updater_test::Snapshot& s) {
+    if (s.hint.find("：等待网络连接......") == 8 && s.hint[2] == ':' && s.hint[5] == ':') waiting = true;
+    if (!revivedStarted && !s.rows.empty()) listedBeforeNetwork = true;
+    if (waiting && !revivedStarted) revivedStarted = revived.Start(port);
+  });
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_TRUE(waiting);
+  EXPECT_TRUE(revivedStarted);
+  EXPECT_FALSE(listedBeforeNetwork);
+  ExpectHintsInOrder(outcome, {" 共 1 个文件需要更新！", "1 秒后结束"});
+  EXPECT_EQ(outcome.LastRows().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "update_list.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "cipher.h"
+
+namespace updater {
+namespace {
+
+constexpr std::string_view kPlainSeparator = "~~~";
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool MatchesAt(std::string_view text, size_t at, std::string_view pattern) {
+  if (text.size() - at < pattern.size()) return false;
+  for (size_t k = 0; k < pattern.size(); ++k) {
+    if (IsLeadByte(pattern[k]) && k + 1 < pattern.size()) {
+      if (text[at + k] != pattern[k] || text[at + k + 1] != pattern[k + 1]) return false;
+      ++k;
+    } else if (FoldCase(text[at + k]) != FoldCase(pattern[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Number of bytes of the character starting at `at`.
+size_t CharLength(std::string_view text, size_t at) {
+  return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
+std::string_view Field(std::string_view text, size_t position, size_t length) {
+  if (text.size() < position) return {};
+  return text.substr(position, length);
+}
+
+std::vector<std::string> SplitCrLf(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      return lines;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+}
+
+bool HasDotDotPart(std::string_view directory) {
+  size_t start = 0;
+  while (start <= directory.size()) {
+    size_t end = directory.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = directory.size();
+    if (directory.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from) {
+  if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
+  for (size_t at = 0; at < text.size(); at += CharLength(text, at)) {
+    if (at >= from && MatchesAt(text, at, pattern)) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::string TextBetween(std::string_view text, std::string_view start, std::string_view end) {
+  if (text.empty()) return {};
+  const size_t first = FindNoCase(text, start);
+  if (first == std::string_view::npos) return {};
+  const size_t contentStart = first + start.size();
+  const size_t last = FindNoCase(text, end, contentStart);
+  if (last == std::string_view::npos) return {};
+  return std::string(text.substr(contentStart, last - contentStart));
+}
+
+int64_t ReadWholeNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 10;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value > kLimit) break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+bool IsGenuineList(std::string_view list) { return Field(list, 1, kCheckText.size()) == kCheckText; }
+
+bool ListHeader::UpdatesSwitchedOff() const { return updateSwitch == "假"; }
+
+std::string ListHeader::Announcement() const {
+  if (rawAnnouncement.empty() || rawAnnouncement[0] != '1') return {};
+  return DecipherText(std::string_view(rawAnnouncement).substr(1));
+}
+
+ListHeader ReadListHeader(std::string_view list) {
+  ListHeader header;
+  header.enciphered = !list.empty() && list[0] == '1';
+  header.versionDigest = std::string(Field(list, 20, 32));
+  header.latestVersion = std::string(Field(list, 52, 12));
+  header.manualDownload = DecipherText(TextBetween(list, "丨", "*"));
+  header.rawAnnouncement = TextBetween(list, "丨ggnr丨", "丨ggnr丨");
+  header.afterUpdateProgram = DecipherText(TextBetween(list, "丨wbyx丨", "丨wbyx丨"));
+  header.startCountdown = ReadWholeNumber(DecipherText(TextBetween(list, "丨djs丨", "丨djs丨")));
+  header.endCountdown = ReadWholeNumber(DecipherText(TextBetween(list, "丨jsdjs丨", "丨jsdjs丨")));
+  header.updateSwitch = DecipherText(TextBetween(list, "丨gxkg丨", "丨gxkg丨"));
+  return header;
+}
+
+std::vector<std::string> FileSectionLines(std::string_view list, bool enciphered) {
+  const size_t headerEnd = list.find("\r\n");
+  if (headerEnd == std::string_view::npos) return {};
+  const std::string_view section = list.substr(headerEnd + 2);
+  if (enciphered) return SplitCrLf(DecipherText(section));
+  return SplitCrLf(section);
+}
+
+bool IsSafeRelativePath(std::string_view path) {
+  return path.find(':') != std::string_view::npos || !HasDotDotPart(path);
+}
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+std::optional<FileLine> ParseFileLine(std::string_view line) {
+  for (char marker : {'#', '&', '*', '@'})
+    if (line.find(marker) == std::string_view::npos) return std::nullopt;
+  FileLine file;
+  file.name = std::string(line.substr(0, line.find('#')));
+  file.time = ParseListedTime(TextBetween(line, "#", "&"));
+  file.size = ReadWholeNumber(TextBetween(line, "&", "*"));
+  file.directory = TextBetween(line, "*", "@");
+  if (!IsPlainFileName(file.name)) return std::nullopt;
+  // "~~~" stands for "\" in plain download addresses: a name or directory
+  // holding it would come back from its address as another path.
+  if (file.name.find(kPlainSeparator) != std::string::npos ||
+      file.directory.find(kPlainSeparator) != std::string::npos)
+    return std::nullopt;
+  if (!IsSafeRelativePath(file.directory)) return std::nullopt;
+  return file;
+}
+
+std::string LocalPathOf(const FileLine& file, std::string_view runDirectory) {
+  if (file.directory.find(':') != std::string::npos) return file.directory + file.name;
+  return std::string(runDirectory) + "\\" + file.directory + file.name;
+}
+
+std::string DownloadAddressOf(const FileLine& file, std::string_view serverBase, std::string_view productDir,
+                              bool enciphered) {
+  std::string address = std::string(serverBase) + std::string(productDir) + "/";
+  if (enciphered) return address + EncipherText(file.directory + file.name) + ".txt";
+  return address + ReplaceAll(file.directory, "\\", kPlainSeparator) + file.name;
+}
+
+std::string RelativePathFromAddress(std::string_view address, bool enciphered) {
+  const size_t slash = address.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? address : address.substr(slash + 1);
+  if (enciphered) return DecipherText(last.substr(0, last.find('.')));
+  return ReplaceAll(std::string(last), kPlainSeparator, "\\");
+}
+
+TargetPath TargetOf(std::string_view relativePath, std::string_view runDirectory) {
+  const size_t backslash = relativePath.rfind('\\');
+  const bool absolute = relativePath.find(':') != std::string_view::npos;
+  if (absolute && backslash != std::string_view::npos)
+    return {std::string(relativePath.substr(0, backslash + 1)), std::string(relativePath.substr(backslash + 1))};
+  if (backslash == std::string_view::npos)
+    return {std::string(runDirectory) + "\\", std::string(relativePath)};
+  return {std::string(runDirectory) + "\\" + std::string(relativePath.substr(0, backslash + 1)),
+          std::string(relativePath.substr(backslash + 1))};
+}
+
+std::string FormatSizeKb(int64_t size) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(size) / 1024.0);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  if (out == "-0") out = "0";
+  return out + " KB";
+}
+
+UpdatePlan BuildUpdatePlan(std::string_view list, const ListHeader& header, std::string_view serverBase,
+                           std::string_view productDir, std::string_view runDirectory,
+                           const LocalFileTime& localFileTime) {
+  UpdatePlan plan;
+  plan.enciphered = header.enciphered;
+  plan.versionDigest = header.versionDigest;
+  plan.latestVersion = header.latestVersion;
+  plan.afterUpdateProgram = header.afterUpdateProgram;
+  plan.startCountdown = header.startCountdown;
+  plan.endCountdown = header.endCountdown;
+  for (const std::string& line : FileSectionLines(list, header.enciphered)) {
+    const std::optional<FileLine> file = ParseFileLine(line);
+    if (!file || !file->time) continue;  // an unreadable time never asks for an update
+    const int64_t listed = ListedTimeToUtcFileTime(*file->time);
+    const std::optional<int64_t> local = localFileTime(LocalPathOf(*file, runDirectory));
+    // Later by more than 0.0000001 s (one file-time unit).
+    if (local && listed - *local <= 1) continue;
+    plan.totalSize += file->size;
+    plan.entries.push_back({file->name, DownloadAddressOf(*file, serverBase, productDir, header.enciphered),
+                            listed, file->size});
+  }
+  return plan;
+}
+
+}  // namespace updater

@@ -1,0 +1,127 @@
+// The update list "_update.txt": its header at fixed byte positions, the
+// marked blocks, the file section, and the plan of files that need an
+// update. Pure code, no Windows: the caller supplies the local file times.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listed_time.h"
+
+namespace updater {
+
+// Header positions 2 to 20 of every genuine list; the publisher writes it.
+inline constexpr std::string_view kCheckText = "Kelo2018UpdateCheck";
+inline constexpr std::string_view kUpdateListName = "_update.txt";
+
+// Finds `pattern` from `from` on, letters matched without regard to case;
+// only character starts of the code page 936 text are tried, so a trail
+// byte never begins a match.
+size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from = 0);
+
+// The text between the first `start` and the first `end` after it; empty
+// when either is missing.
+std::string TextBetween(std::string_view text, std::string_view start, std::string_view end);
+
+// Optional leading spaces and sign, then digits up to the first other
+// character; 0 without leading digits. Saturates instead of overflowing.
+int64_t ReadWholeNumber(std::string_view text);
+
+// True when characters 2 to 20 are the check text.
+bool IsGenuineList(std::string_view list);
+
+struct ListHeader {
+  bool enciphered = false;
+  std::string versionDigest;      // positions 21-52, as received
+  std::string latestVersion;      // positions 53-64, as received
+  std::string manualDownload;     // deciphered
+  std::string rawAnnouncement;    // flag character + enciphered text
+  std::string afterUpdateProgram; // deciphered
+  int64_t startCountdown = 0;
+  int64_t endCountdown = 0;
+  std::string updateSwitch;       // deciphered
+
+  bool UpdatesSwitchedOff() const;
+  // The deciphered announcement when its flag is "1", otherwise empty.
+  std::string Announcement() const;
+};
+
+ListHeader ReadListHeader(std::string_view list);
+
+// The lines of the file section (after the first CR LF), deciphered first
+// in enciphered mode.
+std::vector<std::string> FileSectionLines(std::string_view list, bool enciphered);
+
+struct FileLine {
+  std::string name;
+  std::optional<ListedTime> time;  // nothing when unreadable
+  int64_t size = 0;
+  std::string directory;  // "" = run directory; relative below it; with ":" absolute
+};
+
+// Nothing for a line lacking "#", "&", "*" or "@", and for a line that would
+// reach outside its directory: a name that is empty, "." or "..", or holds
+// "\", "/" or ":", a relative directory with a ".." part, and a name or
+// directory holding "~~~" (the separator of plain download addresses).
+std::optional<FileLine> ParseFileLine(std::string_view line);
+
+// True for an absolute path (with ":") and for a relative one without a ".."
+// part, which stays below the folder it is taken from.
+bool IsSafeRelativePath(std::string_view path);
+
+// A program name the list may ask to start: a plain file name by the same
+// rule as a listed file's name.
+bool IsPlainFileName(std::string_view name);
+
+// Where the file lies on this machine.
+std::string LocalPathOf(const FileLine& file, std::string_view runDirectory);
+
+// Plain: base + dir + "/" + directory with "\" as "~~~" + name.
+// Enciphered: base + dir + "/" + EncipherText(directory + name) + ".txt".
+std::string DownloadAddressOf(const FileLine& file, std::string_view serverBase, std::string_view productDir,
+                              bool enciphered);
+
+// The listed path (directory + name) a download address stands for.
+std::string RelativePathFromAddress(std::string_view address, bool enciphered);
+
+struct TargetPath {
+  std::string directory;  // ends with "\"
+  std::string name;
+};
+TargetPath TargetOf(std::string_view relativePath, std::string_view runDirectory);
+
+// Size / 1024, two decimals without trailing zeros, then " KB".
+std::string FormatSizeKb(int64_t size);
+
+struct PlanEntry {
+  std::string name;
+  std::string downloadAddress;
+  int64_t listedUtcFileTime = 0;
+  int64_t size = 0;
+};
+
+struct UpdatePlan {
+  std::vector<PlanEntry> entries;
+  int64_t totalSize = 0;
+  bool enciphered = false;
+  std::string versionDigest;
+  std::string latestVersion;
+  std::string afterUpdateProgram;
+  int64_t startCountdown = 0;
+  int64_t endCountdown = 0;
+};
+
+// The last-modification time of a local file as a UTC file time, nothing
+// when the file is missing.
+using LocalFileTime = std::function<std::optional<int64_t>(const std::string& path)>;
+
+// Compares every listed file with its local copy: a file needs an update
+// when its listed time is later than the local one, or it is missing.
+UpdatePlan BuildUpdatePlan(std::string_view list, const ListHeader& header, std::string_view serverBase,
+                           std::string_view productDir, std::string_view runDirectory,
+                           const LocalFileTime& localFileTime);
+
+}  // namespace updater

@@ -1,0 +1,239 @@
+// The update run: downloads each planned file beside its target, restores
+// its byte order, checks it and only then puts it in place in one step.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include <algorithm>
+
+#include "byte_restore.h"
+#include "cipher.h"
+#include "product.h"
+#include "side_services.h"
+#include "updater.h"
+
+namespace updater {
+namespace {
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// Creates `directory` (ending with "\") and every missing parent, level by
+// level; a drive ("C:\") is never created.
+void CreateDirectories(const std::string& directory) {
+  for (size_t at = directory.find('\\'); at != std::string::npos; at = directory.find('\\', at + 1)) {
+    const std::string level = directory.substr(0, at);
+    if (level.empty() || level.back() == ':' || Exists(level)) continue;
+    CreateDirectoryA(level.c_str(), nullptr);
+  }
+}
+
+// True when the file cannot be opened for writing with all sharing denied.
+bool IsHeldByAnotherProgram(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  CloseHandle(file);
+  return false;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (int64_t{1} << 40)) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      DWORD read = 0;
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+      if (!ReadFile(file, bytes.data() + done, want, &read, nullptr) || read == 0) break;
+      done += read;
+    }
+    bytes.resize(done);
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+// Writes the whole of `bytes` to `path` and flushes it; false when any of it
+// could not be written.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
+    ok = WriteFile(file, bytes.data() + done, want, &written, nullptr) && written == want;
+    done += written;
+  }
+  ok = FlushFileBuffers(file) && ok;
+  CloseHandle(file);
+  return ok;
+}
+
+}  // namespace
+
+bool ApplyListedTime(const std::string& path, int64_t utcFileTime) {
+  if (!Exists(path)) return false;
+  char shortPath[260];
+  const DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+  const std::string openPath = length > 0 && length < sizeof shortPath ? std::string(shortPath, length) : path;
+  HANDLE file = CreateFileA(openPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(utcFileTime));
+  time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(utcFileTime) >> 32);
+  const bool set = SetFileTime(file, &time, &time, &time) != FALSE;
+  CloseHandle(file);
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  return set;
+}
+
+void Updater::UpdateRun() {
+  if (stage_ != Stage::Ready || runStarted_) return;  // at most one run, never before a plan
+  runStarted_ = true;
+  runInProgress_ = true;
+  toolkit::WaitProcessingMessages(1000);
+  startCountdown_ = -1;
+  timer_.Stop();
+  updateButton_.SetEnabled(false);
+  updateButton_.SetText("正 在 更 新");
+  group_.SetText("更新列表");
+  announcementBox_.Move({500, 500, announcementBox_.Bounds().width, announcementBox_.Bounds().height});
+  announcementBox_.SetVisible(false);
+  RedrawWindow(window_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+  for (int row = 0; row < static_cast<int>(plan_.entries.size()); ++row) DownloadOne(row);
+
+  if (processesClosed_) SweepTrayIcons();
+  RefreshDesktop();
+  if (failures_ > 0) {
+    ShowHint("共 " + std::to_string(failures_) + " 个文件下载失败");
+  } else {
+    ShowHint("全部文件更新完毕！");
+    settings_.Write(setting::kVersionDigest, plan_.versionDigest);
+    settings_.Write(setting::kLatestVersion, plan_.latestVersion);
+  }
+  runInProgress_ = false;
+  timer_.Start(1000);
+}
+
+void Updater::DownloadOne(int row) {
+  const PlanEntry& entry = plan_.entries[static_cast<size_t>(row)];
+  SwitchSidePicture();
+  busy_ = true;
+  currentRow_ = row;
+  const std::string relative = RelativePathFromAddress(entry.downloadAddress, plan_.enciphered);
+  if (!IsSafeRelativePath(relative)) {  // never a path out of the run directory
+    files_.SetCell(row, 2, "下载失败");
+    ++failures_;
+    busy_ = false;
+    return;
+  }
+  const TargetPath target = TargetOf(relative, runDirectory_);
+  const std::string targetPath = target.directory + target.name;
+  const std::string tmpPath = targetPath + ".tmp";
+  const bool isSelf = EqualNoCase(relative, programFileName_);
+  CreateDirectories(target.directory);
+  ShowHint("正在下载  " + relative);
+  if (Exists(targetPath) && IsHeldByAnotherProgram(targetPath) && !isSelf) {
+    CloseRunningCopies(target.name, runDirectory_);
+    processesClosed_ = true;
+  }
+
+  DeleteFileA(tmpPath.c_str());
+  std::string address = entry.downloadAddress;
+  const size_t first = address.find_first_not_of(' ');
+  address = first == std::string::npos ? std::string() : address.substr(first, address.find_last_not_of(' ') - first + 1);
+  if (downloader_->Start(address, tmpPath, DownloadTimeouts{},
+                         [this](DownloadEvent event, int64_t value) { OnDownloadEvent(event, value); })) {
+    while (busy_) toolkit::WaitProcessingMessages(20);
+  } else {
+    busy_ = false;
+  }
+  toolkit::WaitProcessingMessages(500);
+
+  const std::string restored = RestoreFileBytes(ReadWholeFile(tmpPath));
+  bool placed = false;
+  if (!restored.empty() && static_cast<int64_t>(restored.size()) >= entry.size) {
+    // The checked content goes beside the target first and then replaces it
+    // in one step: a failed write never leaves a half-written target.
+    const std::string placedPath = isSelf ? targetPath + "t" : targetPath;
+    placed = WriteWholeFile(tmpPath, restored) &&
+             MoveFileExA(tmpPath.c_str(), placedPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (placed) ApplyListedTime(placedPath, entry.listedUtcFileTime);
+  }
+  if (!placed) {
+    files_.SetCell(row, 2, "下载失败");
+    ++failures_;
+  }
+  DeleteFileA(tmpPath.c_str());
+}
+
+void Updater::OnDownloadEvent(DownloadEvent event, int64_t value) {
+  switch (event) {
+    case DownloadEvent::SizeKnown:
+      currentFileSize_ = static_cast<double>(value);
+      singleProgress_.SetPosition(0);
+      break;
+    case DownloadEvent::Progress: {
+      const double done = static_cast<double>(downloader_->BytesReceived());
+      const int single =
+          currentFileSize_ > 0 ? static_cast<int>(std::min(100.0, done / currentFileSize_ * 100.0)) : 0;
+      const float speed = static_cast<float>(std::round(downloader_->Speed() / 1024.0 * 100.0) / 100.0);
+      if (speed > 0.0000001f) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g KB/S", static_cast<double>(speed));
+        speed_.SetText(text);
+      }
+      singleProgress_.SetPosition(single);
+      if (plan_.totalSize > 0)
+        totalProgress_.SetPosition(
+            static_cast<int>((static_cast<double>(finishedBytes_) + done) / static_cast<double>(plan_.totalSize) * 100.0));
+      files_.SetCell(currentRow_, 2, std::to_string(single) + "%");
+      break;
+    }
+    case DownloadEvent::Finished:
+      speed_.SetText("");
+      finishedBytes_ += value;
+      toolkit::WaitProcessingMessages(500);
+      busy_ = false;  // last: the run goes on from here
+      break;
+    case DownloadEvent::ThreadFailed:
+      ShowHint("线程异常结束");
+      break;
+  }
+}
+
+void Updater::OnAutoStartClicked() {
+  const bool checked = autoStartBox_.IsChecked();
+  const std::string valueName = AutoStartValueName(EncipherText(softwareName_), programFileName_);
+  SetAutoStart(checked, valueName, runDirectory_ + "\\" + programFileName_);
+  settings_.Write(setting::kAutoStart, checked ? "真" : "假");
+}
+
+void Updater::OnManualDownload() {
+  std::string address = settings_.Read(setting::kManualDownload, "");
+  // The address comes from the update list: only a web address is handed
+  // to the shell, never a program path or a file: address.
+  if (address.empty() || !IsWebAddress(address)) address = std::string(kDefaultWebAddress);
+  PutTextOnClipboard(address);
+  ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace updater
