@@ -30,6 +30,19 @@ LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                                  : DefWindowProcA(window, message, wParam, lParam);
 }
 
+// WM_CONTEXTMENU's wParam names the window the menu is for, not the key
+// state; the flags come from the keys and buttons held now.
+unsigned HeldMouseFlags() {
+  const struct {
+    int key;
+    unsigned flag;
+  } held[] = {{VK_CONTROL, 0x08}, {VK_SHIFT, 0x04}, {VK_LBUTTON, 0x01}, {VK_MBUTTON, 0x10}, {VK_RBUTTON, 0x02}};
+  unsigned flags = 0;
+  for (const auto& h : held)
+    if (GetKeyState(h.key) < 0) flags |= h.flag;
+  return flags;
+}
+
 bool IsButtonDown(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_MBUTTONDOWN || message == WM_RBUTTONDOWN;
 }
@@ -192,7 +205,7 @@ LRESULT WebViewHost::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
       POINT point{packed.x, packed.y};
       // -1 marks a menu asked for from the keyboard: there is no point to convert.
       if (point.x != -1 && point.y != -1) ScreenToClient(window, &point);
-      return unlessConsumed(node::wkeFireContextMenuEvent(view_, point.x, point.y, MouseFlags(wParam)));
+      return unlessConsumed(node::wkeFireContextMenuEvent(view_, point.x, point.y, HeldMouseFlags()));
     }
     case WM_MOUSEWHEEL: {
       const PackedPoint packed = PointFromLParam(lParam);
