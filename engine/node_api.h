@@ -13,6 +13,27 @@
 // Texts the engine returns (const char*, const wchar_t*) stay the engine's:
 // they remain valid until the next call that returns a text of the same
 // kind on the same thread; callers copy them at once.
+//
+// Texts: const wchar_t* is UTF-16; const char* is UTF-8, except the names
+// of wkeSetUserKeyValue/wkeGetUserKeyValue and wkeSetName/wkeGetName, which
+// are kept as given.
+//
+// What callers rely on beyond the types:
+// - Scripts (wkeRunJSW, wkeRunJS, wkeRunJsByFrame) run as the body of a
+//   function; the value of its `return` is the answer, as String() gives it
+//   through jsToStringW. A script that throws or does not compile answers
+//   "undefined". Frame 0 stands for the main frame.
+// - Key flags: 0x4000 on a key-down marks a repeat (ignored on key-ups),
+//   0x100 an extended key (the right-hand Control and Alt, the keypad's
+//   Enter). Mouse flags: 0x01 left, 0x02 right, 0x10 middle button held,
+//   0x04 Shift, 0x08 Control. A positive wheel delta turns the wheel away
+//   from the user and scrolls up. A context-menu point outside the view
+//   opens the menu at the view's corner.
+// - wkePaint fills width x height 32-bit pixels (BGRA, top row first) of
+//   the view; a pitch of 0 means width x 4 bytes.
+// - wkeGetViewDC is a memory DC with the view's 32-bit bitmap selected.
+// - wkeSetDragFiles drops the files at once (enter, over, drop); the engine
+//   reads the strings during the call and does not keep or delete them.
 #pragma once
 
 #include <stddef.h>

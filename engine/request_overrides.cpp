@@ -1,11 +1,32 @@
 #include "request_overrides.h"
 
+#include <cctype>
+
 namespace engine {
 namespace {
 
-std::string Normalised(std::string url) {
-  const auto hash = url.find('#');
-  if (hash != std::string::npos) url.erase(hash);
+// The form the browser puts a URL in: bytes beyond ASCII and spaces
+// percent-encoded (as UTF-8), escapes in upper case, no fragment, and a "/"
+// after a bare host.
+std::string Normalised(const std::string& given) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url;
+  for (size_t i = 0; i < given.size(); ++i) {
+    const auto c = static_cast<unsigned char>(given[i]);
+    if (c == '#') break;
+    if (c >= 0x80 || c == ' ') {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    } else if (c == '%' && i + 2 < given.size() && std::isxdigit(static_cast<unsigned char>(given[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(given[i + 2]))) {
+      url += '%';
+      url += static_cast<char>(std::toupper(static_cast<unsigned char>(given[++i])));
+      url += static_cast<char>(std::toupper(static_cast<unsigned char>(given[++i])));
+    } else {
+      url += static_cast<char>(c);
+    }
+  }
   const auto scheme = url.find("://");
   if (scheme != std::string::npos && url.find('/', scheme + 3) == std::string::npos) url += '/';
   return url;

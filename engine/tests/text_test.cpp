@@ -45,3 +45,36 @@ TEST(ScriptValues, ValuesExpireAfterCapacityNewerOnes) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/request_overrides.h"
+
+namespace engine {
+namespace {
+
+TEST(RequestOverrides, UrlsMatchAsTheBrowserWritesThem) {
+  struct Case {
+    const char* given;
+    const char* requested;
+    bool same;
+  } cases[] = {
+      {"http://h/a", "http://h/a", true},
+      {"http://h", "http://h/", true},
+      {"http://h/page#part", "http://h/page", true},
+      {"http://kelo.example/\xE7\x9B\xAE/", "http://kelo.example/%E7%9B%AE/", true},
+      {"http://h/a b", "http://h/a%20b", true},
+      {"http://h/%e7", "http://h/%E7", true},
+      {"http://h/a", "http://h/b", false},
+      {"http://h/a?x=1", "http://h/a?x=2", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameRequestUrl(c.given, c.requested), c.same) << c.given;
+  RequestOverrides overrides;
+  overrides.Add({RequestOverride::Kind::kPost, "http://h/form", "a=1"});
+  EXPECT_FALSE(overrides.Take("http://h/other"));
+  const auto taken = overrides.Take("http://h/form");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->body, "a=1");
+  EXPECT_TRUE(overrides.Empty());
+}
+
+}  // namespace
+}  // namespace engine

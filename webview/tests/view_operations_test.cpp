@@ -81,7 +81,7 @@ TEST_F(Operations, TextArgumentsReachThePageConverted) {
 }
 
 // Waits for the engine to answer the base address's request itself.
-TEST_F(Operations, DISABLED_HtmlWithBaseUrlIsConvertedToUtf8) {
+TEST_F(Operations, HtmlWithBaseUrlIsConvertedToUtf8) {
   host_.LoadHtmlWithBaseUrl("<html><head><title>基址</title></head></html>", "http://kelo.example/目录/");
   EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "基址"; })) << host_.GetTitle();
   EXPECT_EQ(Evaluate(host_, "return decodeURI(document.baseURI)"), "http://kelo.example/目录/");

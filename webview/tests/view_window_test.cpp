@@ -142,7 +142,7 @@ TEST_F(Input, KeysCarryRepeatAndExtendedFlags) {
 }
 
 // Waits for the engine to pass the extended-key flag on as the key's location.
-TEST_F(Input, DISABLED_ExtendedKeyIsTheRightHandKey) {
+TEST_F(Input, ExtendedKeyIsTheRightHandKey) {
   Expect(WM_KEYDOWN, VK_CONTROL, 0x011D0001, "keydown 17 false 2");
 }
 
