@@ -1,0 +1,240 @@
+// node.dll's events, network jobs, cookies and proxy against a real
+// Chromium and real servers on 127.0.0.1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/node_api.h"
+#include "engine/text_utf.h"
+#include "tests/support/http_server.h"
+
+namespace {
+
+using testing_support::HttpServer;
+using testing_support::Page;
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < timeoutMs) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return done();
+}
+
+std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
+std::string Text(wkeString s) { return s && wkeGetString(s) ? wkeGetString(s) : "<null>"; }
+
+std::string Eval(wkeWebView view, const std::wstring& script) {
+  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
+  return text ? engine::WideToUtf8(text) : "<null>";
+}
+
+bool LoadAndWait(wkeWebView view, const std::string& url) {
+  wkeLoadURLW(view, Wide(url).c_str());
+  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
+}
+
+// An address on a port where nothing listens any more.
+std::string RefusedUrl() {
+  int port = 0;
+  {
+    HttpServer closed;
+    port = closed.Port();
+  }
+  return "http://127.0.0.1:" + std::to_string(port) + "/refused";
+}
+
+class EventsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { wkeInitialize(); }
+  static void TearDownTestSuite() { wkeFinalize(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(wkeIsInitialize() & 0xFF) << "the engine did not start";
+    ASSERT_TRUE(server.Running());
+    view = wkeCreateWebView();
+    ASSERT_NE(view, 0u);
+  }
+  void TearDown() override { wkeDestroyWebView(view); }
+
+  HttpServer server;
+  wkeWebView view = 0;
+};
+
+// ---- dialogs -------------------------------------------------------------
+
+struct DialogLog {
+  std::vector<std::string> seen;
+  int confirmAnswer = 1;
+  std::wstring promptAnswer = L"回答";
+};
+
+void WKE_CALL OnAlert(wkeWebView, void* param, wkeString msg) {
+  static_cast<DialogLog*>(param)->seen.push_back("alert:" + Text(msg));
+}
+int WKE_CALL OnConfirm(wkeWebView, void* param, wkeString msg) {
+  auto* log = static_cast<DialogLog*>(param);
+  log->seen.push_back("confirm:" + Text(msg));
+  return log->confirmAnswer;
+}
+int WKE_CALL OnPrompt(wkeWebView, void* param, wkeString msg, wkeString preset, wkeString result) {
+  auto* log = static_cast<DialogLog*>(param);
+  log->seen.push_back("prompt:" + Text(msg) + "|" + Text(preset));
+  wkeSetStringW(result, log->promptAnswer.c_str(), log->promptAnswer.size());
+  return 1;
+}
+
+TEST_F(EventsTest, DialogsAreAnsweredByTheirRoutinesInsideTheScriptRun) {
+  DialogLog log;
+  wkeOnAlertBox(view, &OnAlert, &log);
+  wkeOnConfirmBox(view, &OnConfirm, &log);
+  wkeOnPromptBox(view, &OnPrompt, &log);
+  wkeLoadHTMLW(view, L"<p>dialogs</p>");
+  EXPECT_EQ(Eval(view, L"alert('提示'); return 'after'"), "after");
+  EXPECT_EQ(Eval(view, L"return confirm('sure?')"), "true");
+  log.confirmAnswer = 0x100;  // only the low byte counts: false
+  EXPECT_EQ(Eval(view, L"return confirm('again?')"), "false");
+  EXPECT_EQ(Eval(view, L"return prompt('name?', 'def')"), u8"回答");
+  ASSERT_EQ(log.seen.size(), 4u);
+  EXPECT_EQ(log.seen[0], u8"alert:提示");
+  EXPECT_EQ(log.seen[1], "confirm:sure?");
+  EXPECT_EQ(log.seen[3], "prompt:name?|def");
+  // A null routine removes the registration.
+  wkeOnConfirmBox(view, nullptr, nullptr);
+  wkeOnAlertBox(view, nullptr, nullptr);
+  wkeOnPromptBox(view, nullptr, nullptr);
+}
+
+// ---- page events ----------------------------------------------------------
+
+struct PageLog {
+  std::vector<std::string> titles, urls, urls2, console, finished;
+  std::vector<wkeWebFrameHandle> readyFrames;
+  int documentReady = 0;
+  int created = 0, released = 0;
+  bool allowNavigation = true;
+  std::vector<std::string> navigations;
+  wkeWebView popupTarget = 0;
+  std::vector<std::string> popups;
+};
+
+void WKE_CALL OnTitle(wkeWebView, void* p, wkeString s) { static_cast<PageLog*>(p)->titles.push_back(Text(s)); }
+void WKE_CALL OnUrl(wkeWebView, void* p, wkeString s) { static_cast<PageLog*>(p)->urls.push_back(Text(s)); }
+void WKE_CALL OnUrl2(wkeWebView, void* p, wkeWebFrameHandle, wkeString s) {
+  static_cast<PageLog*>(p)->urls2.push_back(Text(s));
+}
+void WKE_CALL OnConsole(wkeWebView, void* p, int level, wkeString message, wkeString source, unsigned line,
+                        wkeString) {
+  static_cast<PageLog*>(p)->console.push_back(std::to_string(level) + "|" + Text(message) + "|" + Text(source) + "|" +
+                                               std::to_string(line));
+}
+void WKE_CALL OnReady(wkeWebView, void* p) { ++static_cast<PageLog*>(p)->documentReady; }
+void WKE_CALL OnReady2(wkeWebView, void* p, wkeWebFrameHandle frame) {
+  static_cast<PageLog*>(p)->readyFrames.push_back(frame);
+}
+void WKE_CALL OnFinish(wkeWebView, void* p, wkeString url, int result, wkeString reason) {
+  static_cast<PageLog*>(p)->finished.push_back(std::to_string(result) + "|" + Text(url) + "|" + Text(reason));
+}
+int WKE_CALL OnNavigation(wkeWebView, void* p, int type, wkeString url) {
+  auto* log = static_cast<PageLog*>(p);
+  log->navigations.push_back(std::to_string(type) + "|" + Text(url));
+  return log->allowNavigation;
+}
+wkeWebView WKE_CALL OnCreateView(wkeWebView, void* p, int, wkeString url, const wkeWindowFeatures* features) {
+  auto* log = static_cast<PageLog*>(p);
+  log->popups.push_back(Text(url) + "|" + std::to_string(features ? features->width : -1));
+  return log->popupTarget;
+}
+void WKE_CALL OnContextCreated(wkeWebView, void* p, wkeWebFrameHandle, wkeScriptContext, int, int) {
+  ++static_cast<PageLog*>(p)->created;
+}
+void WKE_CALL OnContextReleased(wkeWebView, void* p, wkeWebFrameHandle, wkeScriptContext, int) {
+  ++static_cast<PageLog*>(p)->released;
+}
+
+TEST_F(EventsTest, PageEventsReachTheirRoutinesWithTheirValues) {
+  PageLog log;
+  wkeOnTitleChanged(view, &OnTitle, &log);
+  wkeOnURLChanged(view, &OnUrl, &log);
+  wkeOnURLChanged2(view, &OnUrl2, &log);
+  wkeOnConsole(view, &OnConsole, &log);
+  wkeOnDocumentReady(view, &OnReady, &log);
+  wkeOnDocumentReady2(view, &OnReady2, &log);
+  wkeOnLoadingFinish(view, &OnFinish, &log);
+  wkeOnDidCreateScriptContext(view, &OnContextCreated, &log);
+  wkeOnWillReleaseScriptContext(view, &OnContextReleased, &log);
+  server.Serve("/child", Page("text/html", "<p>child</p>"));
+  server.Serve("/page", Page("text/html; charset=utf-8",
+                             u8"<title>标题一</title><iframe src='/child'></iframe>"
+                             u8"<script>console.warn('小心', 42)</script>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  ASSERT_TRUE(WaitFor([&] { return log.readyFrames.size() >= 2 && !log.finished.empty(); }));
+  EXPECT_EQ(log.documentReady, 1);
+  EXPECT_NE(log.readyFrames[0], log.readyFrames[1]) << "one call per frame";
+  ASSERT_TRUE(WaitFor([&] { return !log.titles.empty() && log.titles.back() == u8"标题一"; }));
+  ASSERT_FALSE(log.urls.empty());
+  EXPECT_EQ(log.urls.back(), server.Url("/page"));
+  EXPECT_NE(std::find(log.urls2.begin(), log.urls2.end(), server.Url("/child")), log.urls2.end());
+  ASSERT_TRUE(WaitFor([&] { return !log.console.empty(); }));
+  EXPECT_EQ(log.console[0], std::to_string(wkeLevelWarning) + u8"|小心 42|" + server.Url("/page") + "|1");
+  EXPECT_EQ(log.finished.back(), "0|" + server.Url("/page") + "|");
+  EXPECT_GT(log.created, 0);
+
+  Eval(view, L"document.title = 'second'; return 1");
+  EXPECT_TRUE(WaitFor([&] { return log.titles.back() == "second"; }));
+  Eval(view, L"console.error('bad'); return 1");
+  EXPECT_TRUE(WaitFor([&] { return log.console.back().rfind(std::to_string(wkeLevelError) + "|bad|", 0) == 0; }));
+  Eval(view, L"history.pushState({}, '', '/pushed'); return 1");
+  EXPECT_TRUE(WaitFor([&] { return log.urls.back() == server.Url("/pushed"); }));
+
+  log.finished.clear();
+  const std::string refused = RefusedUrl();
+  wkeLoadURLW(view, Wide(refused).c_str());
+  ASSERT_TRUE(WaitFor([&] { return !log.finished.empty(); }));
+  EXPECT_EQ(log.finished.back(), "1|" + refused + "|net::ERR_CONNECTION_REFUSED");
+  EXPECT_GT(log.released, 0);
+}
+
+TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
+  PageLog log;
+  server.Serve("/start", Page("text/html", "<a id=a href='/next'>next</a><a id=b target=_blank href='/popup'>p</a>"));
+  server.Serve("/next", Page("text/html", "<title>next</title>"));
+  server.Serve("/popup", Page("text/html", "<title>popup</title>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/start")));
+  wkeOnNavigation(view, &OnNavigation, &log);
+  log.allowNavigation = false;
+  Eval(view, L"document.getElementById('a').click(); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.navigations.empty(); }));
+  EXPECT_EQ(log.navigations[0], std::to_string(WKE_NAVIGATION_TYPE_LINKCLICK) + "|" + server.Url("/next"));
+  Sleep(300);
+  EXPECT_EQ(server.Count("/next"), 0);
+  EXPECT_EQ(Eval(view, L"return location.pathname"), "/start");
+  log.allowNavigation = true;
+  Eval(view, L"document.getElementById('a').click(); return 1");
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return document.title") == "next"; }));
+  wkeOnNavigation(view, nullptr, nullptr);
+
+  // A new window goes to the view the routine gives.
+  const wkeWebView second = wkeCreateWebView();
+  ASSERT_NE(second, 0u);
+  log.popupTarget = second;
+  wkeOnCreateView(view, &OnCreateView, &log);
+  Eval(view, L"window.open('/popup', 'x', 'width=321'); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.popups.empty(); }));
+  EXPECT_EQ(log.popups[0], server.Url("/popup") + "|321");
+  EXPECT_TRUE(WaitFor([&] { return Eval(second, L"return document.title") == "popup"; }));
+  EXPECT_EQ(Eval(view, L"return document.title"), "next");
+  wkeDestroyWebView(second);
+}
+
+}  // namespace
