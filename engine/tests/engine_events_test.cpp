@@ -237,4 +237,140 @@ TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
   wkeDestroyWebView(second);
 }
 
+// ---- network jobs ------------------------------------------------------------
+
+struct JobLog {
+  std::vector<std::string> begun;
+  std::vector<std::string> ended;
+  std::vector<std::string> responses;
+  std::vector<int> methods;
+  std::vector<std::string> mimes;
+  std::string redirectTo;
+  wkeWebView destroyInside = 0;
+};
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int WKE_CALL OnBegin(wkeWebView, void* p, const char* url, wkeNetJob job) {
+  auto* log = static_cast<JobLog*>(p);
+  const std::string address = url;
+  log->begun.push_back(address);
+  log->methods.push_back(wkeNetGetRequestMethod(job));
+  if (EndsWith(address, "/answered.js")) {
+    const std::string body = u8"window.answered = '自己';";
+    wkeNetSetMIMEType(job, "application/javascript; charset=utf-8");
+    wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+  } else if (EndsWith(address, "/hooked.txt")) {
+    wkeNetHookRequest(job);
+  } else if (EndsWith(address, "/headers")) {
+    wkeNetSetHTTPHeaderField(job, L"X-Kelo", L"added", 0);
+  } else if (EndsWith(address, "/moved") && !log->redirectTo.empty()) {
+    const std::string body = "<script>window.location.href='" + log->redirectTo + "'</script>";
+    wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+  } else if (EndsWith(address, "/destroy") && log->destroyInside) {
+    wkeDestroyWebView(log->destroyInside);
+  }
+  return 0x5A5A5A00;  // garbage: the answer is not used
+}
+
+void WKE_CALL OnEnd(wkeWebView, void* p, const char* url, wkeNetJob job, void* buf, int len) {
+  auto* log = static_cast<JobLog*>(p);
+  log->ended.push_back(std::string(url) + "|" + std::string(static_cast<const char*>(buf), static_cast<size_t>(len)));
+  const wkeString mime = wkeCreateStringW(L"", 0);
+  wkeNetGetMIMEType(job, mime);
+  log->mimes.push_back(Text(mime));
+  wkeDeleteString(mime);
+  const std::string body = "rewritten";
+  wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+}
+
+int WKE_CALL OnResponse(wkeWebView, void* p, const char* url, wkeNetJob) {
+  static_cast<JobLog*>(p)->responses.push_back(url);
+  return 1;
+}
+
+TEST_F(EventsTest, RoutinesAnswerHookAndChangeRequests) {
+  JobLog log;
+  wkeOnLoadUrlBegin(view, &OnBegin, &log);
+  wkeOnLoadUrlEnd(view, &OnEnd, &log);
+  server.Serve("/hooked.txt", Page("text/plain", "original"));
+  server.Serve("/headers", Page("text/plain", "ok"));
+  server.Serve("/form", Page("text/plain", "posted"));
+  server.Serve("/page", Page("text/html", "<script src='/answered.js'></script><p>page</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(Eval(view, L"return window.answered"), u8"自己");
+  EXPECT_EQ(server.Count("/answered.js"), 0) << "the routine's answer must not reach the server";
+
+  Eval(view, L"fetch('/hooked.txt').then(r=>r.text()).then(t=>window.hooked=t); return 1");
+  ASSERT_TRUE(WaitFor([&] { return Eval(view, L"return String(window.hooked)") != "undefined"; }));
+  EXPECT_EQ(Eval(view, L"return window.hooked"), "rewritten");
+  ASSERT_EQ(log.ended.size(), 1u);
+  EXPECT_EQ(log.ended[0], server.Url("/hooked.txt") + "|original");
+  EXPECT_EQ(log.mimes[0], "text/plain");
+
+  Eval(view, L"fetch('/headers'); fetch('/form', {method: 'POST', body: 'a=1'}); return 1");
+  ASSERT_TRUE(WaitFor([&] { return server.Count("/headers") == 1 && server.Count("/form") == 1; }));
+  for (const auto& request : server.Requests()) {
+    if (request.path == "/headers") {
+      EXPECT_EQ(request.headers.count("x-kelo") ? request.headers.at("x-kelo") : "", "added");
+    }
+    if (request.path == "/form") {
+      EXPECT_EQ(request.method, "POST");
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return log.begun.size() >= 5; }));
+  for (size_t i = 0; i < log.begun.size(); ++i)
+    EXPECT_EQ(log.methods[i], EndsWith(log.begun[i], "/form") ? kWkeRequestTypePost : kWkeRequestTypeGet) << log.begun[i];
+
+  // A page set as data sends the browser on.
+  server.Serve("/target", Page("text/html", "<title>arrived</title>"));
+  log.redirectTo = server.Url("/target");
+  wkeLoadURLW(view, Wide(server.Url("/moved")).c_str());
+  EXPECT_TRUE(WaitFor([&] { return server.Count("/target") == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return document.title") == "arrived"; }));
+  EXPECT_EQ(server.Count("/moved"), 0);
+
+  // Removing the routines lets requests through untouched.
+  wkeOnLoadUrlBegin(view, nullptr, nullptr);
+  wkeOnLoadUrlEnd(view, nullptr, nullptr);
+  const size_t seen = log.begun.size();
+  server.Serve("/answered.js", Page("application/javascript", "window.answered = 'server';"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(Eval(view, L"return window.answered"), "server");
+  EXPECT_EQ(log.begun.size(), seen);
+}
+
+TEST_F(EventsTest, ResponsesAreSeenAndBadJobsOrViewsBreakNothing) {
+  JobLog log;
+  wkeNetOnResponse(view, &OnResponse, &log);
+  server.Serve("/page", Page("text/html", "<p>x</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_TRUE(WaitFor([&] { return !log.responses.empty(); }));
+  EXPECT_EQ(log.responses[0], server.Url("/page"));
+  wkeNetOnResponse(view, nullptr, nullptr);
+
+  // Job calls outside a routine, or with made-up handles, do nothing.
+  for (wkeNetJob bad : {wkeNetJob(0), wkeNetJob(1), wkeNetJob(999999)}) {
+    wkeNetSetData(bad, "x", 1);
+    wkeNetSetMIMEType(bad, "text/plain");
+    wkeNetHookRequest(bad);
+    wkeNetSetHTTPHeaderField(bad, L"a", L"b", 0);
+    wkeNetGetMIMEType(bad, 0);
+    EXPECT_EQ(wkeNetGetRequestMethod(bad), kWkeRequestTypeInvalidation);
+  }
+
+  // A routine that destroys its own view: the request still gets its answer,
+  // and the engine goes on.
+  const wkeWebView doomed = wkeCreateWebView();
+  ASSERT_NE(doomed, 0u);
+  log.destroyInside = doomed;
+  wkeOnLoadUrlBegin(doomed, &OnBegin, &log);
+  wkeLoadURLW(doomed, Wide(server.Url("/destroy")).c_str());
+  ASSERT_TRUE(WaitFor([&] { return wkeGetURL(doomed) == nullptr; }));
+  EXPECT_EQ(Eval(view, L"return 'still'"), "still");
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+}
+
 }  // namespace
