@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/node_api.h"
 #include "engine/text_utf.h"
+#include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -371,6 +377,122 @@ TEST_F(EventsTest, ResponsesAreSeenAndBadJobsOrViewsBreakNothing) {
   ASSERT_TRUE(WaitFor([&] { return wkeGetURL(doomed) == nullptr; }));
   EXPECT_EQ(Eval(view, L"return 'still'"), "still");
   ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+}
+
+// ---- cookies ------------------------------------------------------------------
+
+std::string FileText(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+  std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+// The page's cookies in name order (the browser's order is its own).
+std::string CookieOf(wkeWebView view) {
+  const char* text = wkeGetCookie(view);
+  if (!text) return "<null>";
+  std::vector<std::string> pairs;
+  std::string rest = text;
+  for (size_t at; (at = rest.find("; ")) != std::string::npos; rest.erase(0, at + 2)) pairs.push_back(rest.substr(0, at));
+  if (!rest.empty()) pairs.push_back(rest);
+  std::sort(pairs.begin(), pairs.end());
+  std::string sorted;
+  for (const auto& pair : pairs) sorted += (sorted.empty() ? "" : "; ") + pair;
+  return sorted;
+}
+
+// Run in a child process: reads the jar named by KELO_COOKIE_JAR and prints
+// the cookies of the page at KELO_COOKIE_URL.
+TEST(CookieChild, PrintsThePageCookiesFromTheJar) {
+  const char* jar = std::getenv("KELO_COOKIE_JAR");
+  const char* url = std::getenv("KELO_COOKIE_URL");
+  if (!jar || !url) GTEST_SKIP() << "runs as a child of EventsTest.CookiesPersistInTheJarFile";
+  wkeInitialize();
+  const wkeWebView view = wkeCreateWebView();
+  ASSERT_NE(view, 0u);
+  wkeSetCookieJarFullPath(view, Wide(jar).c_str());
+  ASSERT_TRUE(LoadAndWait(view, url));
+  std::printf("cookies=[%s]\n", CookieOf(view).c_str());
+  std::fflush(stdout);
+  wkeDestroyWebView(view);
+  wkeFinalize();
+}
+
+TEST_F(EventsTest, CookiesPersistInTheJarFile) {
+  testing_support::ScratchFolder scratch;
+  const std::wstring folder(scratch.Path().begin(), scratch.Path().end());
+  const std::wstring jar = folder + L"\\cookies.dat";
+  server.Serve("/page", Page("text/html", "<p>cookies</p>"));
+  const std::string url = server.Url("/page");
+  wkeSetCookieJarFullPath(view, jar.c_str());  // missing: nothing to read, made on the first change
+  ASSERT_TRUE(LoadAndWait(view, url));
+  EXPECT_TRUE(wkeIsCookieEnabled(view) & 0xFF);
+  wkeSetCookie(view, url.c_str(), "kept=1; expires=Wed, 21 Oct 2037 07:28:00 GMT");
+  wkeSetCookie(view, url.c_str(), "session = 2");
+  wkeSetCookie(view, url.c_str(), "no value here");
+  const std::string both = CookieOf(view);
+  EXPECT_EQ(both, "kept=1; session=2");
+  EXPECT_EQ(Eval(view, L"return document.cookie").size(), both.size());
+  EXPECT_EQ(engine::WideToUtf8(wkeGetCookieW(view)), wkeGetCookie(view));
+  const std::string file = FileText(jar);
+  EXPECT_EQ(file.rfind("# Netscape HTTP Cookie File", 0), 0u) << file;
+  // The browser caps a lifetime at 400 days; a lasting cookie keeps a time.
+  EXPECT_NE(file.find("127.0.0.1\tFALSE\t/\tFALSE\t1"), std::string::npos) << file;
+  EXPECT_NE(file.find("\tkept\t1\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\t2\n"), std::string::npos) << file;
+
+  // Another program reads them back from the file.
+  SetEnvironmentVariableW(L"KELO_COOKIE_JAR", jar.c_str());
+  SetEnvironmentVariableW(L"KELO_COOKIE_URL", Wide(url).c_str());
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const auto child = testing_support::RunProgram(L"\"" + std::wstring(self) + L"\" --gtest_filter=CookieChild.*", 120000);
+  SetEnvironmentVariableW(L"KELO_COOKIE_JAR", nullptr);
+  SetEnvironmentVariableW(L"KELO_COOKIE_URL", nullptr);
+  EXPECT_TRUE(child.output.find("cookies=[kept=1; session=2]") != std::string::npos ||
+              child.output.find("cookies=[session=2; kept=1]") != std::string::npos)
+      << child.output;
+
+  // Commands: session cookies go, all go, the file brings them back.
+  wkePerformCookieCommand(view, wkeCookieCommandClearSessionCookies);
+  EXPECT_EQ(CookieOf(view), "kept=1");
+  wkePerformCookieCommand(view, wkeCookieCommandFlushCookiesToFile);
+  const std::string flushed = FileText(jar);
+  wkeSetCookie(view, url.c_str(), "later=3");
+  wkePerformCookieCommand(view, wkeCookieCommandReloadCookiesFromFile);
+  EXPECT_EQ(CookieOf(view), "kept=1; later=3") << "the file was written after later=3 was set";
+  WriteText(jar, flushed);
+  wkePerformCookieCommand(view, wkeCookieCommandReloadCookiesFromFile);
+  EXPECT_EQ(CookieOf(view), "kept=1");
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+  EXPECT_EQ(CookieOf(view), "");
+  EXPECT_EQ(FileText(jar).find("kept"), std::string::npos);
+
+  // A corrupt file is read as nothing and never overwritten.
+  const std::string corrupt = "this is not\ta cookie file\n";
+  WriteText(jar, corrupt);
+  wkeSetCookieJarFullPath(view, jar.c_str());
+  wkeSetCookie(view, url.c_str(), "fresh=4");
+  EXPECT_EQ(CookieOf(view), "fresh=4");
+  wkePerformCookieCommand(view, wkeCookieCommandFlushCookiesToFile);
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+  EXPECT_EQ(FileText(jar), corrupt);
+
+  // The folder form keeps cookies.dat in the folder.
+  wkeSetCookieJarPath(view, (folder + L"\\jar").c_str());
+  wkeSetCookie(view, url.c_str(), "infolder=5");
+  EXPECT_NE(FileText(folder + L"\\jar\\cookies.dat").find("infolder\t5"), std::string::npos);
+  wkeSetCookieEnabled(view, 0);
+  EXPECT_FALSE(wkeIsCookieEnabled(view) & 0xFF);
+  EXPECT_EQ(wkeGetCookie(view), nullptr);
+  wkeSetCookieEnabled(view, 1);
+  wkeSetCookieJarFullPath(view, nullptr);
 }
 
 }  // namespace
