@@ -14,6 +14,7 @@
 //
 // wkePerformCookieCommand: 0 clears all cookies, 1 the session cookies,
 // 2 writes the jar file now, 3 replaces the cookies by the file's.
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -217,4 +218,58 @@ void WKE_CALL wkePerformCookieCommand(wkeWebView id, int command) {
   });
 }
 
-void WKE_CALL wkeSetViewProxy(wkeWebView, const wkeProxy*) {}
+// The view's page moves to a browser context of its own whose traffic goes
+// through the proxy (the other views stay direct), and the page it showed
+// is loaded again there. Types: 1 HTTP, 2 SOCKS4, 3 SOCKS4A, 4 SOCKS5,
+// 5 SOCKS5 with names resolved by the proxy; 0 (or a record without host)
+// goes back to a direct page. An HTTP proxy's login challenge is answered
+// with the record's user name and password. The browser cannot log in to
+// SOCKS proxies: their user name and password are not used. Cookies of a
+// proxied view are its context's own (the jar file holds the direct ones).
+void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
+  WithView(id, [&](View& view) {
+    Engine& engine = *Engine::Get();
+    std::string host = proxy ? std::string(proxy->hostname, strnlen(proxy->hostname, sizeof(proxy->hostname))) : "";
+    const int type = proxy && !host.empty() && proxy->port != 0 ? proxy->type : WKE_PROXY_NONE;
+    std::string scheme;
+    switch (type) {
+      case WKE_PROXY_HTTP: scheme = "http"; break;
+      case WKE_PROXY_SOCKS4: case WKE_PROXY_SOCKS4A: scheme = "socks4"; break;
+      case WKE_PROXY_SOCKS5: case WKE_PROXY_SOCKS5HOSTNAME: scheme = "socks5"; break;
+      default: break;
+    }
+    if (scheme.empty() && view.BrowserContextId().empty()) return;  // already direct
+    std::string context;
+    if (!scheme.empty()) {
+      if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+      // "<-loopback>": the proxy serves 127.0.0.1 too, which browsers
+      // otherwise always reach directly.
+      const CdpResult made = engine.Call("Target.createBrowserContext",
+                                         {{"proxyServer", scheme + "://" + host + ":" + std::to_string(proxy->port)},
+                                          {"proxyBypassList", "<-loopback>"},
+                                          {"disposeOnDetach", false}});
+      if (!made.ok) return;
+      context = made.value.value("browserContextId", std::string());
+    }
+    std::string targetId, sessionId;
+    if (!engine.OpenPage(context, targetId, sessionId)) {
+      if (!context.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", context}});
+      return;
+    }
+    const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
+    const std::string address = view.Url();
+    view.Rebind(targetId, sessionId, context);
+    engine.RerouteView(oldSession, sessionId, view.Id());
+    engine.Send("Target.closeTarget", {{"targetId", oldTarget}});
+    if (!oldContext.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
+    const bool http = type == WKE_PROXY_HTTP;
+    const std::string user = http ? std::string(proxy->username, strnlen(proxy->username, sizeof(proxy->username))) : "";
+    const std::string password =
+        http ? std::string(proxy->password, strnlen(proxy->password, sizeof(proxy->password))) : "";
+    view.Overrides()->SetLogin(user, password);
+    view.Open();
+    view.ApplySettings();
+    view.UpdateFetch();
+    if (address != "about:blank" && !address.empty()) view.Navigate(address);
+  });
+}

@@ -345,6 +345,21 @@ void View::ApplyMetrics() {
                                                {"mobile", false}});
 }
 
+void View::ApplySettings() {
+  if (!settings.userAgent.empty()) {
+    Json params = {{"userAgent", settings.userAgent}};
+    if (!settings.platform.empty()) params["platform"] = settings.platform;
+    engine_.Send("Emulation.setUserAgentOverride", params, sessionId_);
+  }
+  if (transparent_) SetTransparent(true);
+  if (!settings.cspCheck) engine_.Send("Page.setBypassCSP", {{"enabled", true}}, sessionId_);
+  if (settings.headless) engine_.Send("Page.stopScreencast", Json::object(), sessionId_);
+  if (settings.touchEnabled) {
+    engine_.Send("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
+    engine_.Send("Emulation.setEmitTouchEventsForMouse", {{"enabled", true}}, sessionId_);
+  }
+}
+
 bool View::ContentSize(int& width, int& height) {
   const CdpResult metrics = Call("Page.getLayoutMetrics");
   if (!metrics.ok) return false;

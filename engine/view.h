@@ -130,6 +130,8 @@ class View {
 
   // Applies size, zoom and touch to the page's viewport.
   void ApplyMetrics();
+  // Gives a new page of this view the switches the old one had.
+  void ApplySettings();
   // The viewport size in page (CSS) pixels.
   double ToPage(int windowPixels) const { return windowPixels / static_cast<double>(settings.zoom); }
 

@@ -1,13 +1,17 @@
 // node.dll's events, network jobs, cookies and proxy against a real
 // Chromium and real servers on 127.0.0.1.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,15 +54,13 @@ bool LoadAndWait(wkeWebView view, const std::string& url) {
   return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
 }
 
-// An address on a port where nothing listens any more.
-std::string RefusedUrl() {
-  int port = 0;
-  {
-    HttpServer closed;
-    port = closed.Port();
-  }
-  return "http://127.0.0.1:" + std::to_string(port) + "/refused";
+// A port where nothing listens any more.
+int ClosedPort() {
+  HttpServer closed;
+  return closed.Port();
 }
+
+std::string RefusedUrl() { return "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/refused"; }
 
 class EventsTest : public ::testing::Test {
  protected:
@@ -393,10 +395,8 @@ void WriteText(const std::wstring& path, const std::string& text) {
   file << text;
 }
 
-// The page's cookies in name order (the browser's order is its own).
-std::string CookieOf(wkeWebView view) {
-  const char* text = wkeGetCookie(view);
-  if (!text) return "<null>";
+// Cookies in name order (the browser's order is its own).
+std::string Sorted(const std::string& text) {
   std::vector<std::string> pairs;
   std::string rest = text;
   for (size_t at; (at = rest.find("; ")) != std::string::npos; rest.erase(0, at + 2)) pairs.push_back(rest.substr(0, at));
@@ -405,6 +405,11 @@ std::string CookieOf(wkeWebView view) {
   std::string sorted;
   for (const auto& pair : pairs) sorted += (sorted.empty() ? "" : "; ") + pair;
   return sorted;
+}
+
+std::string CookieOf(wkeWebView view) {
+  const char* text = wkeGetCookie(view);
+  return text ? Sorted(text) : "<null>";
 }
 
 // Run in a child process: reads the jar named by KELO_COOKIE_JAR and prints
@@ -439,7 +444,7 @@ TEST_F(EventsTest, CookiesPersistInTheJarFile) {
   const std::string both = CookieOf(view);
   EXPECT_EQ(both, "kept=1; session=2");
   EXPECT_EQ(Eval(view, L"return document.cookie").size(), both.size());
-  EXPECT_EQ(engine::WideToUtf8(wkeGetCookieW(view)), wkeGetCookie(view));
+  EXPECT_EQ(Sorted(engine::WideToUtf8(wkeGetCookieW(view))), both);
   const std::string file = FileText(jar);
   EXPECT_EQ(file.rfind("# Netscape HTTP Cookie File", 0), 0u) << file;
   // The browser caps a lifetime at 400 days; a lasting cookie keeps a time.
@@ -493,6 +498,136 @@ TEST_F(EventsTest, CookiesPersistInTheJarFile) {
   EXPECT_EQ(wkeGetCookie(view), nullptr);
   wkeSetCookieEnabled(view, 1);
   wkeSetCookieJarFullPath(view, nullptr);
+}
+
+// ---- proxy ---------------------------------------------------------------------
+
+// An HTTP proxy on 127.0.0.1 that wants the login kelo / pass ("a2VsbzpwYXNz"
+// in Base64) and answers every request itself, counting them.
+class TestProxy {
+ public:
+  TestProxy() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    int size = sizeof(address);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 16);
+    acceptor_ = std::thread([this] { Accept(); });
+  }
+  TestProxy(const TestProxy&) = delete;
+  TestProxy& operator=(const TestProxy&) = delete;
+  ~TestProxy() {
+    stopping_ = true;
+    closesocket(listener_);
+    acceptor_.join();
+    for (auto& worker : workers_) worker.join();
+    WSACleanup();
+  }
+  int Port() const { return port_; }
+  int Served() const { return served_; }
+  int Pages() const { return pages_; }  // requests for /page
+  int Challenged() const { return challenged_; }
+
+ private:
+  void Accept() {
+    for (;;) {
+      SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET || stopping_) {
+        if (client != INVALID_SOCKET) closesocket(client);
+        return;
+      }
+      workers_.emplace_back([this, client] { Serve(client); });
+    }
+  }
+  void Serve(SOCKET client) {
+    std::string buffer;
+    char chunk[4096];
+    for (;;) {
+      const auto end = buffer.find("\r\n\r\n");
+      if (end == std::string::npos) {
+        const int n = recv(client, chunk, sizeof(chunk), 0);
+        if (n <= 0) break;
+        buffer.append(chunk, n);
+        continue;
+      }
+      const std::string head = buffer.substr(0, end);
+      buffer.erase(0, end + 4);
+      std::string answer;
+      if (head.find("Proxy-Authorization: Basic a2VsbzpwYXNz") == std::string::npos) {
+        ++challenged_;
+        answer = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"kelo\"\r\n"
+                 "Content-Length: 0\r\n\r\n";
+      } else {
+        ++served_;
+        if (head.find("/page HTTP/") != std::string::npos) ++pages_;
+        const std::string body = "<title>via proxy</title>";
+        answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n\r\n" + body;
+      }
+      send(client, answer.data(), static_cast<int>(answer.size()), 0);
+    }
+    closesocket(client);
+  }
+
+  SOCKET listener_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> served_{0}, challenged_{0}, pages_{0};
+  std::thread acceptor_;
+  std::vector<std::thread> workers_;
+};
+
+wkeProxy ProxyRecord(int type, int port, const char* user, const char* password) {
+  wkeProxy record{};
+  record.type = type;
+  std::strcpy(record.hostname, "127.0.0.1");
+  record.port = static_cast<uint16_t>(port);
+  std::strcpy(record.username, user);
+  std::strcpy(record.password, password);
+  return record;
+}
+
+TEST_F(EventsTest, AViewBehindAProxyWithLoginWhileAnotherGoesDirect) {
+  TestProxy proxy;
+  server.Serve("/page", Page("text/html", "<title>direct</title>"));
+  const std::string url = server.Url("/page");
+  const wkeWebView proxied = wkeCreateWebView();
+  ASSERT_NE(proxied, 0u);
+  const wkeProxy record = ProxyRecord(WKE_PROXY_HTTP, proxy.Port(), "kelo", "pass");
+  wkeSetViewProxy(proxied, &record);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_EQ(Eval(proxied, L"return document.title"), "via proxy");
+  EXPECT_GE(proxy.Challenged(), 1) << "the proxy asked for the login";
+  EXPECT_EQ(proxy.Pages(), 1);
+  EXPECT_EQ(server.Count("/page"), 0);
+
+  ASSERT_TRUE(LoadAndWait(view, url));
+  EXPECT_EQ(Eval(view, L"return document.title"), "direct");
+  EXPECT_EQ(server.Count("/page"), 1);
+  EXPECT_EQ(proxy.Pages(), 1) << "the other view goes direct";
+
+  // A wrong login is refused, not retried for ever; back to direct works.
+  const wkeProxy wrong = ProxyRecord(WKE_PROXY_HTTP, proxy.Port(), "kelo", "wrong");
+  wkeSetViewProxy(proxied, &wrong);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_NE(Eval(proxied, L"return document.title"), "via proxy");
+  const wkeProxy none{};
+  wkeSetViewProxy(proxied, &none);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_EQ(Eval(proxied, L"return document.title"), "direct");
+
+  // An unreachable proxy: the load fails in bounded time.
+  const wkeProxy dead = ProxyRecord(WKE_PROXY_SOCKS5, ClosedPort(), "", "");
+  wkeSetViewProxy(proxied, &dead);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_TRUE(wkeIsLoadingFailed(proxied) & 0xFF);
+  wkeDestroyWebView(proxied);
 }
 
 }  // namespace
