@@ -54,6 +54,11 @@ bool Engine::Connect(std::string& error) {
   // New windows a page opens are announced here; the view's routine decides
   // where they go (see View::OnWindowOpen), the browser's own page is closed.
   Call("Target.setDiscoverTargets", {{"discover", true}});
+  // Downloads go to the browser's own folder (it goes when the browser
+  // ends) and are announced, so a view's routine can cancel them.
+  Call("Browser.setDownloadBehavior", {{"behavior", "allow"},
+                                       {"downloadPath", ToBrowserPath(process_->UserDataDir() + "\\Downloads")},
+                                       {"eventsEnabled", true}});
   return true;
 }
 
@@ -111,6 +116,11 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
   }
   if (method == "Fetch.authRequired") {
     AnswerLogin(sessionId, route, params);
+    return;
+  }
+  if (method == "Browser.downloadWillBegin" && sessionId.empty()) {
+    auto shared = std::make_shared<Json>(std::move(params));
+    dispatcher_->Post([this, shared] { OnDownload(*shared); });
     return;
   }
   if (method == "Target.targetCreated" && sessionId.empty()) {
@@ -234,6 +244,21 @@ void Engine::AnswerLogin(const std::string& sessionId, const SessionRoute& route
   connection_->SendAsync("Fetch.continueWithAuth",
                          {{"requestId", params.value("requestId", std::string())}, {"authChallengeResponse", answer}},
                          sessionId);
+}
+
+void Engine::OnDownload(const Json& params) {
+  const std::string guid = params.value("guid", std::string());
+  const std::string frameId = params.value("frameId", std::string());
+  std::uint32_t owner = 0;
+  views_.ForEach([&](std::uint32_t id, View& view) {
+    if (!owner && (view.HasFrame(frameId) || view.TargetId() == frameId)) owner = id;
+  });
+  View* view = views_.Find(owner);
+  if (!view || !view->routines.download) return;
+  const auto routine = view->routines.download;
+  const std::string url = params.value("url", std::string());
+  if (!(routine.fn(owner, routine.param, url.c_str()) & 0xFF) && Alive())
+    Send("Browser.cancelDownload", {{"guid", guid}});
 }
 
 bool Engine::IsViewTarget(const std::string& targetId) {

@@ -103,6 +103,7 @@ class Engine {
   void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params);
   void AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params);
   bool IsViewTarget(const std::string& targetId);
+  void OnDownload(const Json& params);  // UI thread
 
   std::map<std::uint32_t, FrameRef> frames_;
   std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> execStates_;  // id -> (view, frame)

@@ -13,6 +13,7 @@
 #include "export_guard.h"
 #include "network_jobs.h"
 #include "text_utf.h"
+#include "websocket_frame.h"
 
 using namespace engine;
 
@@ -68,10 +69,36 @@ void WKE_CALL wkeShowDevtools(wkeWebView id, const wchar_t*, wkeOnShowDevtoolsCa
   WithView(id, [&](View& view) { view.routines.showDevtools.Set(routine, param); });
 }
 
-// The page icon is not fetched yet: the answer is 0 (nothing started).
+// The page's icon (its link rel=icon, else /favicon.ico) is fetched by the
+// page; the routine is called later with its address and bytes (none when
+// it could not be had). The answer is 1 when the fetch started.
 int WKE_CALL wkeNetGetFavicon(wkeWebView id, wkeOnNetGetFaviconCallback routine, void* param) {
-  WithView(id, [&](View& view) { view.routines.favicon.Set(routine, param); });
-  return 0;
+  return FromView(id, 0, [&](View& view) -> int {
+    view.routines.favicon.Set(routine, param);
+    if (!routine) return 0;
+    static const char kFetchIcon[] =
+        "(async function(){var l=document.querySelector('link[rel~=\"icon\"]');"
+        "var u=l?l.href:new URL('/favicon.ico',location.href).href;"
+        "try{var r=await fetch(u);if(!r.ok)return {url:u,data:''};var b=new Uint8Array(await r.arrayBuffer());"
+        "var s='';for(var i=0;i<b.length;i++)s+=String.fromCharCode(b[i]);return {url:u,data:btoa(s)}}"
+        "catch(e){return {url:u,data:''}}})()";
+    const std::uint32_t viewId = view.Id();
+    Engine::Get()->Send("Runtime.evaluate", {{"expression", kFetchIcon}, {"awaitPromise", true}, {"returnByValue", true}},
+                        view.SessionId(), [viewId](CdpResult&& result) {
+                          Engine* engine = Engine::Get();
+                          View* owner = engine ? engine->FindView(viewId) : nullptr;
+                          if (!owner || !owner->routines.favicon) return;
+                          const auto callback = owner->routines.favicon;
+                          const Json value = result.ok ? result.value.value("result", Json::object()).value("value", Json::object())
+                                                       : Json::object();
+                          const std::string url = value.is_object() ? value.value("url", std::string()) : std::string();
+                          std::string bytes;
+                          if (value.is_object()) Base64Decode(value.value("data", std::string()), bytes);
+                          wkeMemBuf buffer{0, bytes.empty() ? nullptr : bytes.data(), bytes.size()};
+                          callback.fn(viewId, callback.param, url.c_str(), &buffer);
+                        });
+    return 1;
+  });
 }
 
 void WKE_CALL wkeNetSetData(wkeNetJob id, const void* buf, int len) {

@@ -245,6 +245,48 @@ TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
   wkeDestroyWebView(second);
 }
 
+// ---- downloads and icons ----------------------------------------------------
+
+struct FileLog {
+  std::vector<std::string> downloads;
+  std::string iconUrl;
+  std::string iconBytes;
+  int iconCalls = 0;
+};
+
+int WKE_CALL OnDownload(wkeWebView, void* p, const char* url) {
+  static_cast<FileLog*>(p)->downloads.push_back(url);
+  return 0;  // cancel
+}
+
+void WKE_CALL OnFavicon(wkeWebView, void* p, const char* url, wkeMemBuf* buf) {
+  auto* log = static_cast<FileLog*>(p);
+  ++log->iconCalls;
+  log->iconUrl = url;
+  if (buf && buf->data) log->iconBytes.assign(static_cast<const char*>(buf->data), buf->length);
+}
+
+TEST_F(EventsTest, DownloadsAskTheirRoutineAndIconsArriveAsBytes) {
+  FileLog log;
+  const std::string icon("\x00\x01\x02ICON\xFF", 8);
+  server.Serve("/favicon.ico", Page("image/x-icon", icon));
+  server.Serve("/page", Page("text/html", "<title>files</title><a id=a href='/file.bin'>f</a>"));
+  auto file = Page("application/octet-stream", "data");
+  file.headers.push_back({"Content-Disposition", "attachment; filename=file.bin"});
+  server.Serve("/file.bin", file);
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(wkeNetGetFavicon(view, &OnFavicon, &log), 1);
+  ASSERT_TRUE(WaitFor([&] { return log.iconCalls == 1; }));
+  EXPECT_EQ(log.iconUrl, server.Url("/favicon.ico"));
+  EXPECT_EQ(log.iconBytes, icon);
+
+  wkeOnDownload(view, &OnDownload, &log);
+  Eval(view, L"document.getElementById('a').click(); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.downloads.empty(); }));
+  EXPECT_EQ(log.downloads[0], server.Url("/file.bin"));
+  EXPECT_EQ(Eval(view, L"return document.title"), "files");
+}
+
 // ---- network jobs ------------------------------------------------------------
 
 struct JobLog {
