@@ -1,6 +1,7 @@
 #include "cookie_jar.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 

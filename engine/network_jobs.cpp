@@ -1,6 +1,7 @@
 #include "network_jobs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
