@@ -22,6 +22,8 @@ class BrowserProcess {
 
   int Port() const { return port_; }
   const std::string& EndpointPath() const { return endpointPath_; }
+  // The browser's own folder (Windows path), removed when it ends.
+  const std::string& UserDataDir() const { return userDataDir_; }
 
  private:
   BrowserProcess() = default;

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "frame_decoder.h"
+#include "network_jobs.h"
 #include "view.h"
 #include "websocket_frame.h"
 
@@ -50,6 +51,14 @@ bool Engine::Connect(std::string& error) {
     error = "the browser does not answer: " + version.error;
     return false;
   }
+  // New windows a page opens are announced here; the view's routine decides
+  // where they go (see View::OnWindowOpen), the browser's own page is closed.
+  Call("Target.setDiscoverTargets", {{"discover", true}});
+  // Downloads go to the browser's own folder (it goes when the browser
+  // ends) and are announced, so a view's routine can cancel them.
+  Call("Browser.setDownloadBehavior", {{"behavior", "allow"},
+                                       {"downloadPath", ToBrowserPath(process_->UserDataDir() + "\\Downloads")},
+                                       {"eventsEnabled", true}});
   return true;
 }
 
@@ -68,6 +77,7 @@ void Engine::Shutdown() {
   std::vector<std::uint32_t> left;
   views_.ForEach([&](std::uint32_t id, View&) { left.push_back(id); });
   for (std::uint32_t id : left) views_.Remove(id);
+  retired_.clear();
   process_.reset();  // removes the user-data folder
 }
 
@@ -101,7 +111,23 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
   }
   const std::uint32_t viewId = route.view;
   if (method == "Fetch.requestPaused") {
-    SettlePausedRequest(sessionId, route, params);
+    SettlePausedRequest(sessionId, route, std::move(params));
+    return;
+  }
+  if (method == "Fetch.authRequired") {
+    AnswerLogin(sessionId, route, params);
+    return;
+  }
+  if (method == "Browser.downloadWillBegin" && sessionId.empty()) {
+    auto shared = std::make_shared<Json>(std::move(params));
+    dispatcher_->Post([this, shared] { OnDownload(*shared); });
+    return;
+  }
+  if (method == "Target.targetCreated" && sessionId.empty()) {
+    const Json& info = params.value("targetInfo", Json::object());
+    const std::string opener = info.value("openerId", std::string());
+    if (info.value("type", std::string()) == "page" && !opener.empty() && IsViewTarget(opener))
+      connection_->SendAsync("Target.closeTarget", {{"targetId", info.value("targetId", std::string())}}, {});
     return;
   }
   if (method == "Page.screencastFrame") {
@@ -123,23 +149,16 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
 }
 
 std::uint32_t Engine::CreateView() {
-  if (!Alive()) return 0;
-  const CdpResult target = Call("Target.createTarget", {{"url", "about:blank"}});
-  if (!target.ok) return 0;
-  const std::string targetId = target.value.value("targetId", std::string());
-  const CdpResult attached = Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
-  if (!attached.ok) {
-    Send("Target.closeTarget", {{"targetId", targetId}});
-    return 0;
-  }
-  const std::string sessionId = attached.value.value("sessionId", std::string());
+  retired_.clear();
+  std::string targetId, sessionId;
+  if (!OpenPage({}, targetId, sessionId)) return 0;
   auto view = std::make_unique<View>(*this, targetId, sessionId);
   View* raw = view.get();
   const std::uint32_t id = views_.Add(std::move(view));
   raw->SetId(id);
   {
     std::lock_guard<std::mutex> lock(sessionsMutex_);
-    viewsBySession_[sessionId] = SessionRoute{id, raw->Overrides()};
+    viewsBySession_[sessionId] = SessionRoute{id, raw->Overrides(), targetId};
   }
   if (!raw->Open()) {
     DestroyView(id);
@@ -158,14 +177,23 @@ void Engine::DestroyView(std::uint32_t id) {
   for (auto it = frames_.begin(); it != frames_.end();) it = it->second.view == id ? frames_.erase(it) : std::next(it);
   for (auto it = execStates_.begin(); it != execStates_.end();)
     it = it->second.first == id ? execStates_.erase(it) : std::next(it);
-  if (Alive()) Send("Target.closeTarget", {{"targetId", view->TargetId()}});
+  if (Alive()) {
+    Send("Target.closeTarget", {{"targetId", view->TargetId()}});
+    if (!view->BrowserContextId().empty())
+      Send("Target.disposeBrowserContext", {{"browserContextId", view->BrowserContextId()}});
+  }
+  // A routine of this view may be what destroys it, with the view's own
+  // code still on the stack: the object goes at the next create or destroy.
+  retired_.clear();
+  retired_.push_back(std::move(view));
 }
 
-void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, const Json& params) {
+void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params) {
   const std::string requestId = params.value("requestId", std::string());
   const Json& request = params.contains("request") ? params["request"] : Json::object();
+  const bool responseStage = params.contains("responseStatusCode") || params.contains("responseErrorReason");
   std::optional<RequestOverride> entry;
-  if (route.overrides) entry = route.overrides->Take(request.value("url", std::string()));
+  if (route.overrides && !responseStage) entry = route.overrides->Take(request.value("url", std::string()));
   if (entry && entry->kind == RequestOverride::Kind::kAnswerHtml) {
     connection_->SendAsync("Fetch.fulfillRequest",
                            {{"requestId", requestId},
@@ -186,11 +214,82 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
                             {"postData", Base64Encode(entry->body)},
                             {"headers", headers}},
                            sessionId);
+  } else if (route.view && route.overrides && route.overrides->RoutinesWanted()) {
+    // The view's routines see it on the UI thread; whatever happens there
+    // (even the view going away first), the request gets its one answer.
+    auto shared = std::make_shared<Json>(std::move(params));
+    const std::uint32_t viewId = route.view;
+    dispatcher_->Post([viewId, sessionId, shared] { HandlePausedRequest(viewId, sessionId, *shared); });
+    return;
   } else {
     connection_->SendAsync("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
   }
-  // Stop pausing requests once nothing is left to settle.
-  if (route.overrides && route.overrides->Empty()) connection_->SendAsync("Fetch.disable", Json::object(), sessionId);
+  // Stop pausing requests once nothing is left to settle (decided on the
+  // UI thread, which also turns pausing on).
+  if (entry && route.overrides->Empty() && route.view) {
+    const std::uint32_t viewId = route.view;
+    dispatcher_->Post([this, viewId] {
+      if (View* view = views_.Find(viewId)) view->UpdateFetch();
+    });
+  }
+}
+
+void Engine::AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params) {
+  std::string user, password;
+  Json answer = {{"response", "CancelAuth"}};
+  // Only a proxy's challenge gets the proxy login; a site's is refused.
+  const bool proxy = params.value("authChallenge", Json::object()).value("source", std::string()) == "Proxy";
+  if (proxy && route.overrides && route.overrides->Login(user, password))
+    answer = {{"response", "ProvideCredentials"}, {"username", user}, {"password", password}};
+  connection_->SendAsync("Fetch.continueWithAuth",
+                         {{"requestId", params.value("requestId", std::string())}, {"authChallengeResponse", answer}},
+                         sessionId);
+}
+
+void Engine::OnDownload(const Json& params) {
+  const std::string guid = params.value("guid", std::string());
+  const std::string frameId = params.value("frameId", std::string());
+  std::uint32_t owner = 0;
+  views_.ForEach([&](std::uint32_t id, View& view) {
+    if (!owner && (view.HasFrame(frameId) || view.TargetId() == frameId)) owner = id;
+  });
+  View* view = views_.Find(owner);
+  if (!view || !view->routines.download) return;
+  const auto routine = view->routines.download;
+  const std::string url = params.value("url", std::string());
+  if (!(routine.fn(owner, routine.param, url.c_str()) & 0xFF) && Alive())
+    Send("Browser.cancelDownload", {{"guid", guid}});
+}
+
+bool Engine::IsViewTarget(const std::string& targetId) {
+  std::lock_guard<std::mutex> lock(sessionsMutex_);
+  for (const auto& entry : viewsBySession_)
+    if (entry.second.targetId == targetId) return true;
+  return false;
+}
+
+void Engine::RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t id) {
+  View* view = views_.Find(id);
+  if (!view) return;
+  std::lock_guard<std::mutex> lock(sessionsMutex_);
+  viewsBySession_.erase(oldSession);
+  viewsBySession_[newSession] = SessionRoute{id, view->Overrides(), view->TargetId()};
+}
+
+bool Engine::OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId) {
+  if (!Alive()) return false;
+  Json params = {{"url", "about:blank"}};
+  if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
+  const CdpResult target = Call("Target.createTarget", params);
+  if (!target.ok) return false;
+  targetId = target.value.value("targetId", std::string());
+  const CdpResult attached = Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
+  if (!attached.ok) {
+    Send("Target.closeTarget", {{"targetId", targetId}});
+    return false;
+  }
+  sessionId = attached.value.value("sessionId", std::string());
+  return true;
 }
 
 std::uint32_t Engine::FrameHandle(std::uint32_t view, const std::string& frameId) {

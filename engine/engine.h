@@ -55,6 +55,11 @@ class Engine {
   bool Alive() const { return !connection_->IsClosed(); }
 
   std::uint32_t CreateView();
+  // Makes a new page (in `browserContextId` when given) and attaches to it;
+  // false when the browser refuses.
+  bool OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId);
+  // A view's page changed: events of `newSession` now reach it.
+  void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
   void DestroyView(std::uint32_t id);
   View* FindView(std::uint32_t id) const { return views_.Find(id); }
   template <typename F>
@@ -87,13 +92,18 @@ class Engine {
   std::unique_ptr<FrameDecoder> decoder_;
 
   HandleTable<View> views_;
+  std::vector<std::unique_ptr<View>> retired_;
   std::mutex sessionsMutex_;  // the reader thread routes by session
   struct SessionRoute {
     std::uint32_t view = 0;
     std::shared_ptr<RequestOverrides> overrides;
+    std::string targetId;
   };
   std::map<std::string, SessionRoute> viewsBySession_;
-  void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, const Json& params);
+  void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params);
+  void AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params);
+  bool IsViewTarget(const std::string& targetId);
+  void OnDownload(const Json& params);  // UI thread
 
   std::map<std::uint32_t, FrameRef> frames_;
   std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> execStates_;  // id -> (view, frame)

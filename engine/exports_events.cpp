@@ -1,43 +1,152 @@
-// Exports: cookies, proxy, event registrations and network jobs. These are
-// the engine's next stage; until then each export gives its empty answer.
+// Exports: event registrations and network jobs. A registration replaces
+// the view's earlier routine for the event; a null routine removes it.
+// Routines run on the UI thread, from the engine's waits or the program's
+// message loop.
+//
+// wkeOnLoadUrlBegin, wkeNetOnResponse: the routine's answer is not used;
+// what it did to the job decides (its own body, changed headers, a hook).
+// wkeOnNavigation: a false answer (low byte 0) cancels the navigation.
+// wkeOnCreateView: the page's new window loads in the view whose handle the
+// routine returns; 0 refuses it. With new-window navigation off, or without
+// a routine, it loads in the view itself.
+#include "engine_strings.h"
 #include "export_guard.h"
+#include "network_jobs.h"
+#include "text_utf.h"
+#include "websocket_frame.h"
 
 using namespace engine;
 
-void WKE_CALL wkeSetCookie(wkeWebView, const char*, const char*) {}
-const char* WKE_CALL wkeGetCookie(wkeWebView) { return nullptr; }
-const wchar_t* WKE_CALL wkeGetCookieW(wkeWebView) { return nullptr; }
-void WKE_CALL wkeSetCookieEnabled(wkeWebView, int) {}
-int WKE_CALL wkeIsCookieEnabled(wkeWebView) { return 0; }
-void WKE_CALL wkeSetCookieJarPath(wkeWebView, const wchar_t*) {}
-void WKE_CALL wkeSetCookieJarFullPath(wkeWebView, const wchar_t*) {}
-void WKE_CALL wkePerformCookieCommand(wkeWebView, int) {}
-void WKE_CALL wkeSetViewProxy(wkeWebView, const wkeProxy*) {}
-void WKE_CALL wkeOnTitleChanged(wkeWebView, wkeTitleChangedCallback, void*) {}
-void WKE_CALL wkeOnURLChanged(wkeWebView, wkeURLChangedCallback, void*) {}
-void WKE_CALL wkeOnURLChanged2(wkeWebView, wkeURLChangedCallback2, void*) {}
-void WKE_CALL wkeOnAlertBox(wkeWebView, wkeAlertBoxCallback, void*) {}
-void WKE_CALL wkeOnConfirmBox(wkeWebView, wkeConfirmBoxCallback, void*) {}
-void WKE_CALL wkeOnPromptBox(wkeWebView, wkePromptBoxCallback, void*) {}
-void WKE_CALL wkeOnNavigation(wkeWebView, wkeNavigationCallback, void*) {}
-void WKE_CALL wkeOnCreateView(wkeWebView, wkeCreateViewCallback, void*) {}
-void WKE_CALL wkeOnDocumentReady(wkeWebView, wkeDocumentReadyCallback, void*) {}
-void WKE_CALL wkeOnDocumentReady2(wkeWebView, wkeDocumentReady2Callback, void*) {}
-void WKE_CALL wkeOnLoadingFinish(wkeWebView, wkeLoadingFinishCallback, void*) {}
-void WKE_CALL wkeOnDownload(wkeWebView, wkeDownloadCallback, void*) {}
-void WKE_CALL wkeOnConsole(wkeWebView, wkeConsoleCallback, void*) {}
-void WKE_CALL wkeOnLoadUrlBegin(wkeWebView, wkeLoadUrlBeginCallback, void*) {}
-void WKE_CALL wkeOnLoadUrlEnd(wkeWebView, wkeLoadUrlEndCallback, void*) {}
-void WKE_CALL wkeOnDidCreateScriptContext(wkeWebView, wkeDidCreateScriptContextCallback, void*) {}
-void WKE_CALL wkeOnWillReleaseScriptContext(wkeWebView, wkeWillReleaseScriptContextCallback, void*) {}
-void WKE_CALL wkeNetOnResponse(wkeWebView, wkeNetResponseCallback, void*) {}
-void WKE_CALL wkeOnMouseOverUrlChanged(wkeWebView, wkeMouseOverUrlChangedCallback, void*) {}
-void WKE_CALL wkeOnWillMediaLoad(wkeWebView, wkeWillMediaLoadCallback, void*) {}
-void WKE_CALL wkeShowDevtools(wkeWebView, const wchar_t*, wkeOnShowDevtoolsCallback, void*) {}
-int WKE_CALL wkeNetGetFavicon(wkeWebView, wkeOnNetGetFaviconCallback, void*) { return 0; }
-void WKE_CALL wkeNetSetData(wkeNetJob, const void*, int) {}
-void WKE_CALL wkeNetSetMIMEType(wkeNetJob, const char*) {}
-void WKE_CALL wkeNetGetMIMEType(wkeNetJob, wkeString) {}
-void WKE_CALL wkeNetHookRequest(wkeNetJob) {}
-void WKE_CALL wkeNetSetHTTPHeaderField(wkeNetJob, const wchar_t*, const wchar_t*, int) {}
-int WKE_CALL wkeNetGetRequestMethod(wkeNetJob) { return 0; }
+namespace {
+
+template <typename F>
+void Register(wkeWebView id, Routine<F> ViewRoutines::*member, F routine, void* param) {
+  WithView(id, [&](View& view) {
+    const bool needed = view.routines.NeedRequests();
+    (view.routines.*member).Set(routine, param);
+    if (view.routines.NeedRequests() != needed) view.UpdateFetch();
+  });
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+#define KELO_REGISTRATION(name, type, member)                 \
+  void WKE_CALL name(wkeWebView id, type routine, void* param) { \
+    Register(id, &ViewRoutines::member, routine, param);      \
+  }
+
+KELO_REGISTRATION(wkeOnTitleChanged, wkeTitleChangedCallback, title)
+KELO_REGISTRATION(wkeOnURLChanged, wkeURLChangedCallback, url)
+KELO_REGISTRATION(wkeOnURLChanged2, wkeURLChangedCallback2, url2)
+KELO_REGISTRATION(wkeOnAlertBox, wkeAlertBoxCallback, alert)
+KELO_REGISTRATION(wkeOnConfirmBox, wkeConfirmBoxCallback, confirm)
+KELO_REGISTRATION(wkeOnPromptBox, wkePromptBoxCallback, prompt)
+KELO_REGISTRATION(wkeOnNavigation, wkeNavigationCallback, navigation)
+KELO_REGISTRATION(wkeOnCreateView, wkeCreateViewCallback, createView)
+KELO_REGISTRATION(wkeOnDocumentReady, wkeDocumentReadyCallback, documentReady)
+KELO_REGISTRATION(wkeOnDocumentReady2, wkeDocumentReady2Callback, documentReady2)
+KELO_REGISTRATION(wkeOnLoadingFinish, wkeLoadingFinishCallback, loadingFinish)
+KELO_REGISTRATION(wkeOnDownload, wkeDownloadCallback, download)
+KELO_REGISTRATION(wkeOnConsole, wkeConsoleCallback, console)
+KELO_REGISTRATION(wkeOnLoadUrlBegin, wkeLoadUrlBeginCallback, loadUrlBegin)
+KELO_REGISTRATION(wkeOnLoadUrlEnd, wkeLoadUrlEndCallback, loadUrlEnd)
+KELO_REGISTRATION(wkeOnDidCreateScriptContext, wkeDidCreateScriptContextCallback, didCreateScriptContext)
+KELO_REGISTRATION(wkeOnWillReleaseScriptContext, wkeWillReleaseScriptContextCallback, willReleaseScriptContext)
+KELO_REGISTRATION(wkeNetOnResponse, wkeNetResponseCallback, response)
+KELO_REGISTRATION(wkeOnMouseOverUrlChanged, wkeMouseOverUrlChangedCallback, mouseOverUrl)
+KELO_REGISTRATION(wkeOnWillMediaLoad, wkeWillMediaLoadCallback, willMediaLoad)
+#undef KELO_REGISTRATION
+
+// The browser's own DevTools front end for the view is not shown in a
+// window of its own yet: the routine is kept, and nothing opens.
+void WKE_CALL wkeShowDevtools(wkeWebView id, const wchar_t*, wkeOnShowDevtoolsCallback routine, void* param) {
+  WithView(id, [&](View& view) { view.routines.showDevtools.Set(routine, param); });
+}
+
+// The page's icon (its link rel=icon, else /favicon.ico) is fetched by the
+// page; the routine is called later with its address and bytes (none when
+// it could not be had). The answer is 1 when the fetch started.
+int WKE_CALL wkeNetGetFavicon(wkeWebView id, wkeOnNetGetFaviconCallback routine, void* param) {
+  return FromView(id, 0, [&](View& view) -> int {
+    view.routines.favicon.Set(routine, param);
+    if (!routine) return 0;
+    static const char kFetchIcon[] =
+        "(async function(){var l=document.querySelector('link[rel~=\"icon\"]');"
+        "var u=l?l.href:new URL('/favicon.ico',location.href).href;"
+        "try{var r=await fetch(u);if(!r.ok)return {url:u,data:''};var b=new Uint8Array(await r.arrayBuffer());"
+        "var s='';for(var i=0;i<b.length;i++)s+=String.fromCharCode(b[i]);return {url:u,data:btoa(s)}}"
+        "catch(e){return {url:u,data:''}}})()";
+    const std::uint32_t viewId = view.Id();
+    Engine::Get()->Send("Runtime.evaluate", {{"expression", kFetchIcon}, {"awaitPromise", true}, {"returnByValue", true}},
+                        view.SessionId(), [viewId](CdpResult&& result) {
+                          Engine* engine = Engine::Get();
+                          View* owner = engine ? engine->FindView(viewId) : nullptr;
+                          if (!owner || !owner->routines.favicon) return;
+                          const auto callback = owner->routines.favicon;
+                          const Json value = result.ok ? result.value.value("result", Json::object()).value("value", Json::object())
+                                                       : Json::object();
+                          const std::string url = value.is_object() ? value.value("url", std::string()) : std::string();
+                          std::string bytes;
+                          if (value.is_object()) Base64Decode(value.value("data", std::string()), bytes);
+                          wkeMemBuf buffer{0, bytes.empty() ? nullptr : bytes.data(), bytes.size()};
+                          callback.fn(viewId, callback.param, url.c_str(), &buffer);
+                        });
+    return 1;
+  });
+}
+
+void WKE_CALL wkeNetSetData(wkeNetJob id, const void* buf, int len) {
+  GuardedVoid([&] {
+    NetJob* job = FindJob(id);
+    if (!job) return;
+    job->dataSet = true;
+    job->data = buf && len > 0 ? std::string(static_cast<const char*>(buf), static_cast<size_t>(len)) : std::string();
+  });
+}
+
+void WKE_CALL wkeNetSetMIMEType(wkeNetJob id, const char* type) {
+  GuardedVoid([&] {
+    if (NetJob* job = FindJob(id)) job->mime = type ? type : "";
+  });
+}
+
+void WKE_CALL wkeNetGetMIMEType(wkeNetJob id, wkeString mime) {
+  GuardedVoid([&] {
+    if (NetJob* job = FindJob(id)) ProcessStrings().Set(mime, Utf8ToUtf16(job->mime));
+  });
+}
+
+void WKE_CALL wkeNetHookRequest(wkeNetJob id) {
+  GuardedVoid([&] {
+    if (NetJob* job = FindJob(id); job && !job->responseStage) job->hooked = true;
+  });
+}
+
+void WKE_CALL wkeNetSetHTTPHeaderField(wkeNetJob id, const wchar_t* key, const wchar_t* value, int response) {
+  GuardedVoid([&] {
+    NetJob* job = FindJob(id);
+    if (!job || !key || !*key) return;
+    auto& headers = (response & 0xFF) ? job->setResponseHeaders : job->setRequestHeaders;
+    const std::string name = WideToUtf8(key);
+    for (auto it = headers.begin(); it != headers.end();)
+      it = Lower(it->first) == Lower(name) ? headers.erase(it) : std::next(it);
+    headers.emplace_back(name, value ? WideToUtf8(value) : std::string());
+  });
+}
+
+int WKE_CALL wkeNetGetRequestMethod(wkeNetJob id) {
+  return Guarded(0, [&]() -> int {
+    const NetJob* job = FindJob(id);
+    if (!job) return kWkeRequestTypeInvalidation;
+    if (job->method == "GET") return kWkeRequestTypeGet;
+    if (job->method == "POST") return kWkeRequestTypePost;
+    if (job->method == "PUT") return kWkeRequestTypePut;
+    return kWkeRequestTypeInvalidation;
+  });
+}

@@ -1,6 +1,7 @@
 // Exports: engine lifetime, views, per-view values and engine strings.
 #include <cstring>
 
+#include "cookie_store.h"
 #include "engine_strings.h"
 #include "export_guard.h"
 #include "text_utf.h"
@@ -43,7 +44,12 @@ void WKE_CALL wkeInitialize(void) {
   });
 }
 
-void WKE_CALL wkeFinalize(void) { GuardedVoid([] { Engine::Stop(); }); }
+void WKE_CALL wkeFinalize(void) {
+  GuardedVoid([] {
+    SaveCookieJar();
+    Engine::Stop();
+  });
+}
 
 wkeWebView WKE_CALL wkeCreateWebView(void) {
   return Guarded<wkeWebView>(0, [] {

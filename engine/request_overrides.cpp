@@ -58,4 +58,18 @@ bool RequestOverrides::Empty() const {
   return entries_.empty();
 }
 
+void RequestOverrides::SetLogin(std::string user, std::string password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hasLogin_ = !user.empty();
+  user_ = std::move(user);
+  password_ = std::move(password);
+}
+
+bool RequestOverrides::Login(std::string& user, std::string& password) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  user = user_;
+  password = password_;
+  return hasLogin_;
+}
+
 }  // namespace engine

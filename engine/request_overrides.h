@@ -2,8 +2,10 @@
 // wkeLoadHtmlWithBaseUrl (answered with the given HTML) and the POST of
 // wkePostURLW (sent on with its body). The browser pauses matching requests
 // and the reader thread settles them at once, so they never wait for the UI
-// thread. Thread-safe.
+// thread. It also tells the reader thread whether the view's routines want
+// the other paused requests, and the proxy login to answer with. Thread-safe.
 #pragma once
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,7 +26,16 @@ class RequestOverrides {
   std::optional<RequestOverride> Take(const std::string& url);
   bool Empty() const;
 
+  void SetRoutinesWanted(bool wanted) { routinesWanted_ = wanted; }
+  bool RoutinesWanted() const { return routinesWanted_; }
+  void SetLogin(std::string user, std::string password);
+  // False when no login is set.
+  bool Login(std::string& user, std::string& password) const;
+
  private:
+  std::atomic<bool> routinesWanted_{false};
+  std::string user_, password_;
+  bool hasLogin_ = false;
   mutable std::mutex mutex_;
   std::vector<RequestOverride> entries_;
 };

@@ -15,6 +15,24 @@ Json ScreencastParams() {
   return {{"format", "jpeg"}, {"quality", 90}, {"maxWidth", 16384}, {"maxHeight", 16384}};
 }
 
+namespace {
+
+// Reports the top document's title, the link under the mouse and media
+// loads through bindings (the page's own code cannot reach them).
+const char kPageWatchScript[] =
+    "(function(){if(window.__keloPageWatch)return;window.__keloPageWatch=1;"
+    "if(window===top){var lastTitle=null;var check=function(){var t=document.title;"
+    "if(t!==lastTitle){lastTitle=t;try{__keloTitle(t)}catch(x){}}};"
+    "new MutationObserver(check).observe(document,{subtree:true,childList:true,characterData:true});"
+    "document.addEventListener('DOMContentLoaded',check);addEventListener('load',check);check();}"
+    "var lastHover='';addEventListener('mouseover',function(e){var a=e.target&&e.target.closest&&"
+    "e.target.closest('a[href]');var h=a?a.href:'';if(h!==lastHover){lastHover=h;try{__keloHover(h)}catch(x){}}},true);"
+    "addEventListener('loadstart',function(e){var m=e.target;if(!m||!/^(VIDEO|AUDIO)$/.test(m.tagName))return;"
+    "try{__keloMedia(JSON.stringify({url:m.currentSrc||m.src||'',width:m.videoWidth||0,height:m.videoHeight||0,"
+    "duration:isFinite(m.duration)?m.duration:0}))}catch(x){}},true)})()";
+
+}  // namespace
+
 View::View(Engine& engine, std::string targetId, std::string sessionId)
     : engine_(engine), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
 
@@ -45,6 +63,13 @@ bool View::Open() {
   engine_.Send("Runtime.addBinding", {{"name", "__keloCursor"}}, sessionId_);
   engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, sessionId_);
   engine_.Send("Runtime.evaluate", {{"expression", kCursorScript}}, sessionId_);
+  // Title, hovered link and media loads have no protocol event: the page
+  // reports them through bindings as they change.
+  for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia"})
+    engine_.Send("Runtime.addBinding", {{"name", binding}}, sessionId_);
+  engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kPageWatchScript}}, sessionId_);
+  engine_.Send("Runtime.evaluate", {{"expression", kPageWatchScript}}, sessionId_);
+  engine_.Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId_);
   engine_.Send("Page.startScreencast", ScreencastParams(), sessionId_);
   return RefreshFromFrameTree();
 }
@@ -68,6 +93,7 @@ bool View::RefreshFromFrameTree() {
 void View::ResetLoad(bool loading) {
   load_ = LoadState{};
   load_.loading = loading;
+  failReason_.clear();
 }
 
 void View::OnFrameNavigated(const Json& frame) {
@@ -86,6 +112,7 @@ void View::OnFrameNavigated(const Json& frame) {
 }
 
 void View::HandleEvent(const std::string& method, const Json& params) {
+  const bool wasCompleted = load_.completed;
   if (method == "Page.frameStartedNavigating") {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
   } else if (method == "Page.frameStartedLoading") {
@@ -138,19 +165,6 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   } else if (method == "Runtime.executionContextsCleared") {
     contexts_.clear();
     contextFrames_.clear();
-  } else if (method == "Page.javascriptDialogOpening") {
-    // Shown as a browser would show it: a message box owned by the host window.
-    const std::wstring message = Utf8ToWide(params.value("message", std::string()));
-    const std::string type = params.value("type", std::string());
-    bool accept = true;
-    if (type == "alert") {
-      MessageBoxW(host, message.c_str(), L"", MB_OK);
-    } else {
-      accept = MessageBoxW(host, message.c_str(), L"", MB_OKCANCEL) == IDOK;
-    }
-    Json answer = {{"accept", accept}};
-    if (type == "prompt") answer["promptText"] = params.value("defaultPrompt", std::string());
-    engine_.Send("Page.handleJavaScriptDialog", answer, sessionId_);
   } else if (method == "Runtime.bindingCalled") {
     if (params.value("name", std::string()) == "__keloCursor") settings.cursor = params.value("payload", std::string());
   } else if (method == "Inspector.targetCrashed") {
@@ -158,13 +172,63 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     load_.completed = true;
     load_.failed = true;
     load_.succeeded = false;
+    if (failReason_.empty()) failReason_ = "the page's renderer ended";
+  } else if (method == "Page.frameRequestedNavigation") {
+    navigationReasons_[params.value("frameId", std::string())] = params.value("reason", std::string());
   }
+  NotifyRoutines(method, params, wasCompleted);
 }
 
 void View::AddOverride(RequestOverride entry) {
   overrides_->Add(std::move(entry));
-  engine_.Send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})}},
-               sessionId_);
+  UpdateFetch();
+}
+
+void View::UpdateFetch() {
+  const bool wanted = routines.NeedRequests();
+  overrides_->SetRoutinesWanted(wanted);
+  std::string user, password;
+  const bool login = overrides_->Login(user, password);
+  if (wanted || login || !overrides_->Empty()) {
+    // The response stage is asked for per request (interceptResponse), so
+    // only hooked requests pay for it.
+    engine_.Send("Fetch.enable",
+                 {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+                  {"handleAuthRequests", login}},
+                 sessionId_);
+  } else {
+    engine_.Send("Fetch.disable", Json::object(), sessionId_);
+  }
+}
+
+int View::TakeNavigationType(const std::string& frameId, const std::string& method) {
+  std::string reason;
+  const auto it = navigationReasons_.find(frameId);
+  if (it != navigationReasons_.end()) {
+    reason = it->second;
+    navigationReasons_.erase(it);
+  }
+  if (method == "POST") return reason == "reload" ? WKE_NAVIGATION_TYPE_FORMRESUBMITT : WKE_NAVIGATION_TYPE_FORMSUBMITTE;
+  if (reason == "anchorClick") return WKE_NAVIGATION_TYPE_LINKCLICK;
+  if (reason == "formSubmissionGet") return WKE_NAVIGATION_TYPE_FORMSUBMITTE;
+  if (reason == "reload") return WKE_NAVIGATION_TYPE_RELOAD;
+  if (reason == "historyNavigation") return WKE_NAVIGATION_TYPE_BACKFORWARD;
+  return WKE_NAVIGATION_TYPE_OTHER;
+}
+
+void View::Rebind(std::string targetId, std::string sessionId, std::string browserContextId) {
+  targetId_ = std::move(targetId);
+  sessionId_ = std::move(sessionId);
+  browserContextId_ = std::move(browserContextId);
+  load_ = LoadState{};
+  navigating_ = false;
+  url_ = "about:blank";
+  mainFrameId_.clear();
+  frameUrls_.clear();
+  contexts_.clear();
+  contextFrames_.clear();
+  allContexts_.clear();
+  engine_.Decoder().Forget(id_);
 }
 
 void View::Navigate(const std::string& url) {
@@ -178,6 +242,7 @@ void View::Navigate(const std::string& url) {
     if (!error.empty() && error != "net::ERR_ABORTED") {
       view->load_.failed = true;
       view->load_.succeeded = false;
+      view->failReason_ = error;
     }
   });
 }
@@ -284,6 +349,21 @@ void View::ApplyMetrics() {
                                                {"height", static_cast<int>(std::lround(height_ / zoom))},
                                                {"deviceScaleFactor", zoom},
                                                {"mobile", false}});
+}
+
+void View::ApplySettings() {
+  if (!settings.userAgent.empty()) {
+    Json params = {{"userAgent", settings.userAgent}};
+    if (!settings.platform.empty()) params["platform"] = settings.platform;
+    engine_.Send("Emulation.setUserAgentOverride", params, sessionId_);
+  }
+  if (transparent_) SetTransparent(true);
+  if (!settings.cspCheck) engine_.Send("Page.setBypassCSP", {{"enabled", true}}, sessionId_);
+  if (settings.headless) engine_.Send("Page.stopScreencast", Json::object(), sessionId_);
+  if (settings.touchEnabled) {
+    engine_.Send("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
+    engine_.Send("Emulation.setEmitTouchEventsForMouse", {{"enabled", true}}, sessionId_);
+  }
 }
 
 bool View::ContentSize(int& width, int& height) {

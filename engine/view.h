@@ -15,6 +15,7 @@
 #include "node_api.h"
 #include "paint_surface.h"
 #include "request_overrides.h"
+#include "view_routines.h"
 
 namespace engine {
 
@@ -76,6 +77,14 @@ class View {
   void OnFrame(DecodedFrame&& frame);
   // Shared with the reader thread, which settles the requests they name.
   const std::shared_ptr<RequestOverrides>& Overrides() const { return overrides_; }
+  // Pauses the page's requests while anything needs them (the engine's own
+  // answers, a request routine, a proxy login) and lets them flow otherwise.
+  void UpdateFetch();
+  // The navigation type of the document request of a frame (wkeNavigationType).
+  int TakeNavigationType(const std::string& frameId, const std::string& method);
+  // A page of another browser context replaces this view's page (proxy).
+  void Rebind(std::string targetId, std::string sessionId, std::string browserContextId);
+  const std::string& BrowserContextId() const { return browserContextId_; }
 
   CdpResult Call(const std::string& method, Json params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
@@ -124,6 +133,8 @@ class View {
 
   // Applies size, zoom and touch to the page's viewport.
   void ApplyMetrics();
+  // Gives a new page of this view the switches the old one had.
+  void ApplySettings();
   // The viewport size in page (CSS) pixels.
   double ToPage(int windowPixels) const { return windowPixels / static_cast<double>(settings.zoom); }
 
@@ -132,6 +143,7 @@ class View {
   ViewSettings settings;
   std::map<std::string, void*> userValues;
   std::string name;
+  ViewRoutines routines;
 
   // Texts handed out by exports stay here until the next such call.
   std::string textOut;
@@ -139,6 +151,12 @@ class View {
 
  private:
   void ResetLoad(bool loading);
+  // Calls the routines an event concerns; the last thing HandleEvent does,
+  // since a routine may destroy this view.
+  void NotifyRoutines(const std::string& method, const Json& params, bool wasCompleted);
+  void OnDialog(const Json& params);
+  void OnBinding(const Json& params);
+  void FinishLoad();
   void OnFrameNavigated(const Json& frame);
   void AddOverride(RequestOverride entry);
   bool RefreshFromFrameTree();
@@ -155,6 +173,14 @@ class View {
   std::map<std::string, std::string> frameUrls_;    // frame id -> address
   std::map<std::string, int> contexts_;             // frame id -> default script context
   std::map<int, std::string> contextFrames_;        // script context -> frame id
+  struct ContextInfo {
+    std::string frameId;
+    int worldId = 0;
+  };
+  std::map<int, ContextInfo> allContexts_;  // every script context -> its frame and world
+  std::string failReason_;                  // why the current load failed
+  std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
+  std::string browserContextId_;                           // empty: the browser's default
 
   int width_ = 800;
   int height_ = 600;

@@ -1,0 +1,195 @@
+#include "cookie_jar.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream stream(text);
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+bool IsNumber(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end && *end == '\0';
+}
+
+}  // namespace
+
+std::string HostOf(const std::string& url) {
+  auto start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  auto end = url.find_first_of("/?#", start);
+  std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const auto at = host.rfind('@');
+  if (at != std::string::npos) host.erase(0, at + 1);
+  const auto colon = host.rfind(':');
+  if (colon != std::string::npos && host.find(']') == std::string::npos) host.erase(colon);
+  return Lower(host);
+}
+
+double ParseHttpDate(const std::string& text) {
+  static const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+  std::string cleaned = text;
+  for (char& c : cleaned)
+    if (c == ',' || c == '-') c = ' ';
+  std::istringstream words(cleaned);
+  std::string word;
+  int day = -1, month = -1, hour = -1, minute = 0, second = 0;
+  long long year = -1;
+  while (words >> word) {
+    const std::string lower = Lower(word);
+    if (word.find(':') != std::string::npos) {
+      if (std::sscanf(word.c_str(), "%d:%d:%d", &hour, &minute, &second) < 2) return 0;
+      continue;
+    }
+    bool isMonth = false;
+    for (int i = 0; i < 12; ++i)
+      if (lower.compare(0, 3, kMonths[i]) == 0) month = i + 1, isMonth = true;
+    if (isMonth || !IsNumber(word)) continue;
+    const long long number = std::atoll(word.c_str());
+    if (day < 0 && number >= 1 && number <= 31 && word.size() <= 2) day = static_cast<int>(number);
+    else if (year < 0) year = number < 70 ? 2000 + number : (number < 100 ? 1900 + number : number);
+  }
+  if (day < 0 || month < 0 || year < 0 || hour < 0) return 0;
+  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                             hour * 3600 + minute * 60 + second);
+}
+
+bool ParseCookieLine(const std::string& line, const std::string& url, double now, Cookie& cookie) {
+  const std::vector<std::string> parts = Split(line, ';');
+  if (parts.empty()) return false;
+  const auto eq = parts[0].find('=');
+  if (eq == std::string::npos) return false;
+  cookie = Cookie{};
+  cookie.name = Trim(parts[0].substr(0, eq));
+  cookie.value = Trim(parts[0].substr(eq + 1));
+  if (cookie.name.empty()) return false;
+  cookie.domain = HostOf(url);
+  bool maxAgeSeen = false;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string attribute = Trim(parts[i]);
+    const auto split = attribute.find('=');
+    const std::string key = Lower(Trim(attribute.substr(0, split)));
+    const std::string value = split == std::string::npos ? std::string() : Trim(attribute.substr(split + 1));
+    if (key == "domain" && !value.empty()) {
+      cookie.domain = Lower(value[0] == '.' ? value : "." + value);
+    } else if (key == "path" && !value.empty()) {
+      cookie.path = value;
+    } else if (key == "expires" && !maxAgeSeen) {
+      cookie.expires = ParseHttpDate(value);
+    } else if (key == "max-age" && IsNumber(value)) {
+      maxAgeSeen = true;
+      const double seconds = std::atof(value.c_str());
+      cookie.expires = seconds <= 0 ? 1 : now + seconds;  // 1: long past, so the cookie goes
+    } else if (key == "secure") {
+      cookie.secure = true;
+    } else if (key == "httponly") {
+      cookie.httpOnly = true;
+    }
+  }
+  return !cookie.domain.empty();
+}
+
+std::string WriteCookieFile(const std::vector<Cookie>& cookies) {
+  std::string text = "# Netscape HTTP Cookie File\n# Written by node.dll; edit with care.\n\n";
+  for (const Cookie& c : cookies) {
+    if (c.name.find_first_of("\t\r\n") != std::string::npos || c.value.find_first_of("\t\r\n") != std::string::npos)
+      continue;  // cannot be written as one line
+    const bool subdomains = !c.domain.empty() && c.domain[0] == '.';
+    text += (c.httpOnly ? "#HttpOnly_" : "") + c.domain + "\t" + (subdomains ? "TRUE" : "FALSE") + "\t" + c.path +
+            "\t" + (c.secure ? "TRUE" : "FALSE") + "\t" +
+            std::to_string(static_cast<long long>(c.expires > 0 ? std::floor(c.expires) : 0)) + "\t" + c.name + "\t" +
+            c.value + "\n";
+  }
+  return text;
+}
+
+bool ReadCookieFile(const std::string& text, std::vector<Cookie>& cookies) {
+  std::vector<Cookie> read;
+  for (std::string line : Split(text, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool httpOnly = false;
+    if (line.rfind("#HttpOnly_", 0) == 0) {
+      httpOnly = true;
+      line.erase(0, 10);
+    } else if (Trim(line).empty() || line[0] == '#') {
+      continue;
+    }
+    const std::vector<std::string> fields = Split(line, '\t');
+    if (fields.size() != 7 || fields[0].empty() || fields[5].empty() || !IsNumber(fields[4])) return false;
+    const std::string subdomains = fields[1], secure = fields[3];
+    if ((subdomains != "TRUE" && subdomains != "FALSE") || (secure != "TRUE" && secure != "FALSE")) return false;
+    Cookie cookie;
+    cookie.domain = Lower(fields[0]);
+    if (subdomains == "TRUE" && cookie.domain[0] != '.') cookie.domain = "." + cookie.domain;
+    if (subdomains == "FALSE" && cookie.domain[0] == '.') cookie.domain.erase(0, 1);
+    cookie.path = fields[2].empty() ? "/" : fields[2];
+    cookie.secure = secure == "TRUE";
+    cookie.expires = std::atof(fields[4].c_str());
+    cookie.name = fields[5];
+    cookie.value = fields[6];
+    cookie.httpOnly = httpOnly;
+    read.push_back(std::move(cookie));
+  }
+  cookies = std::move(read);
+  return true;
+}
+
+Cookie CookieFromProtocol(const nlohmann::json& c) {
+  Cookie cookie;
+  cookie.name = c.value("name", std::string());
+  cookie.value = c.value("value", std::string());
+  cookie.domain = c.value("domain", std::string());
+  cookie.path = c.value("path", std::string("/"));
+  cookie.secure = c.value("secure", false);
+  cookie.httpOnly = c.value("httpOnly", false);
+  const double expires = c.value("expires", -1.0);
+  cookie.expires = c.value("session", false) || expires <= 0 ? 0 : expires;
+  return cookie;
+}
+
+nlohmann::json CookieToProtocol(const Cookie& cookie) {
+  nlohmann::json p = {{"name", cookie.name},   {"value", cookie.value},       {"path", cookie.path},
+                      {"secure", cookie.secure}, {"httpOnly", cookie.httpOnly}};
+  if (!cookie.domain.empty() && cookie.domain[0] == '.')
+    p["domain"] = cookie.domain;
+  else
+    p["url"] = std::string(cookie.secure ? "https://" : "http://") + cookie.domain + cookie.path;
+  if (cookie.expires > 0) p["expires"] = cookie.expires;
+  return p;
+}
+
+}  // namespace engine

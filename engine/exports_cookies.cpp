@@ -1,0 +1,275 @@
+// Exports: cookies and the per-view proxy.
+//
+// Cookies live in the browser (one store for the views of the default
+// browser context). The jar file, set by wkeSetCookieJarPath (a folder:
+// cookies.dat in it) or wkeSetCookieJarFullPath (a file), holds them across
+// runs in the Netscape cookie-file format: it is read when the path is set
+// (its cookies join the browser's), and written after wkeSetCookie, after
+// the cookie commands and at wkeFinalize. A file that cannot be read as a
+// cookie file is never overwritten: the jar then only reads.
+//
+// wkeSetCookieEnabled(false) turns off what the engine does with cookies
+// on its callers' behalf (wkeSetCookie, wkeGetCookie); the page's own
+// cookies go on as the browser handles them.
+//
+// wkePerformCookieCommand: 0 clears all cookies, 1 the session cookies,
+// 2 writes the jar file now, 3 replaces the cookies by the file's.
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "cookie_jar.h"
+#include "cookie_store.h"
+#include "export_guard.h"
+#include "text_utf.h"
+
+using namespace engine;
+
+namespace {
+
+struct Jar {
+  std::wstring path;   // empty: no file
+  bool writable = false;
+  bool enabled = true;
+};
+
+Jar& TheJar() {
+  static Jar jar;
+  return jar;
+}
+
+bool ReadFile(const std::wstring& path, std::string& text, bool& exists) {
+  exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!exists) return false;
+  std::ifstream file(path.c_str(), std::ios::binary);
+  if (!file) return false;
+  std::ostringstream content;
+  content << file.rdbuf();
+  text = content.str();
+  return true;
+}
+
+// Written beside the jar and moved over it, so a failed write loses nothing.
+bool WriteFileWhole(const std::wstring& path, const std::string& text) {
+  const std::wstring temporary = path + L".tmp";
+  {
+    std::ofstream file(temporary.c_str(), std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file << text;
+    file.flush();
+    if (!file) {
+      file.close();
+      DeleteFileW(temporary.c_str());
+      return false;
+    }
+  }
+  if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
+std::vector<Cookie> BrowserCookies(Engine& engine) {
+  std::vector<Cookie> cookies;
+  const CdpResult all = engine.Call("Storage.getCookies");
+  if (all.ok)
+    for (const Json& c : all.value.value("cookies", Json::array())) cookies.push_back(CookieFromProtocol(c));
+  return cookies;
+}
+
+void SetBrowserCookies(Engine& engine, const std::vector<Cookie>& cookies, const std::string& browserContextId = {}) {
+  if (cookies.empty()) return;
+  Json list = Json::array();
+  for (const Cookie& c : cookies) list.push_back(CookieToProtocol(c));
+  Json params = {{"cookies", list}};
+  if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
+  engine.Call("Storage.setCookies", params);
+}
+
+// Reads the jar file into the browser; decides whether the jar may write it.
+void LoadJar(Engine& engine) {
+  Jar& jar = TheJar();
+  std::string text;
+  bool exists = false;
+  std::vector<Cookie> cookies;
+  if (!ReadFile(jar.path, text, exists)) {
+    jar.writable = !exists;  // a missing file is made; an unreadable one is left alone
+    return;
+  }
+  jar.writable = ReadCookieFile(text, cookies);
+  if (!jar.writable) {
+    OutputDebugStringW((L"node.dll: the cookie file " + jar.path + L" is not a cookie file; it is left as it is\n").c_str());
+    return;
+  }
+  const double now = static_cast<double>(std::time(nullptr));
+  std::vector<Cookie> live;
+  for (const Cookie& c : cookies)
+    if (c.expires == 0 || c.expires > now) live.push_back(c);
+  SetBrowserCookies(engine, live);
+}
+
+void SetJarPath(std::wstring path) {
+  Engine* engine = Engine::Get();
+  if (!engine) return;
+  engine->Drain();
+  TheJar().path = std::move(path);
+  TheJar().writable = false;
+  if (!TheJar().path.empty()) LoadJar(*engine);
+}
+
+std::string PageCookies(View& view) {
+  const CdpResult cookies = view.Call("Network.getCookies", {{"urls", Json::array({view.Url()})}});
+  if (!cookies.ok) return {};
+  std::string text;
+  for (const Json& c : cookies.value.value("cookies", Json::array()))
+    text += (text.empty() ? "" : "; ") + c.value("name", std::string()) + "=" + c.value("value", std::string());
+  return text;
+}
+
+}  // namespace
+
+namespace engine {
+
+void SaveCookieJar() {
+  Engine* engine = Engine::Get();
+  const Jar& jar = TheJar();
+  if (!engine || !engine->Alive() || jar.path.empty() || !jar.writable) return;
+  const CdpResult all = engine->Call("Storage.getCookies");
+  if (!all.ok) return;  // nothing known: keep the file as it is
+  std::vector<Cookie> cookies;
+  for (const Json& c : all.value.value("cookies", Json::array())) cookies.push_back(CookieFromProtocol(c));
+  WriteFileWhole(jar.path, WriteCookieFile(cookies));
+}
+
+}  // namespace engine
+
+void WKE_CALL wkeSetCookie(wkeWebView id, const char* url, const char* cookie) {
+  WithView(id, [&](View& view) {
+    if (!TheJar().enabled || !url || !cookie) return;
+    Cookie parsed;
+    if (!ParseCookieLine(cookie, url, static_cast<double>(std::time(nullptr)), parsed)) return;
+    SetBrowserCookies(*Engine::Get(), {parsed}, view.BrowserContextId());
+    SaveCookieJar();
+  });
+}
+
+const char* WKE_CALL wkeGetCookie(wkeWebView id) {
+  return FromView<const char*>(id, nullptr, [](View& view) -> const char* {
+    return TheJar().enabled ? KeepText(PageCookies(view)) : nullptr;
+  });
+}
+
+const wchar_t* WKE_CALL wkeGetCookieW(wkeWebView id) {
+  return FromView<const wchar_t*>(id, nullptr, [](View& view) -> const wchar_t* {
+    return TheJar().enabled ? KeepWide(Utf8ToUtf16(PageCookies(view))) : nullptr;
+  });
+}
+
+void WKE_CALL wkeSetCookieEnabled(wkeWebView id, int enable) {
+  WithView(id, [&](View&) { TheJar().enabled = enable & 0xFF; });
+}
+
+int WKE_CALL wkeIsCookieEnabled(wkeWebView id) {
+  return FromView(id, 0, [](View&) { return TheJar().enabled ? 1 : 0; });
+}
+
+void WKE_CALL wkeSetCookieJarPath(wkeWebView id, const wchar_t* folder) {
+  WithView(id, [&](View&) {
+    if (!folder || !*folder) return SetJarPath({});
+    std::wstring path = folder;
+    CreateDirectoryW(path.c_str(), nullptr);
+    if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    SetJarPath(path + L"cookies.dat");
+  });
+}
+
+void WKE_CALL wkeSetCookieJarFullPath(wkeWebView id, const wchar_t* path) {
+  WithView(id, [&](View&) { SetJarPath(path ? path : L""); });
+}
+
+void WKE_CALL wkePerformCookieCommand(wkeWebView id, int command) {
+  WithView(id, [&](View&) {
+    Engine& engine = *Engine::Get();
+    switch (command) {
+      case wkeCookieCommandClearAllCookies:
+        engine.Call("Storage.clearCookies");
+        SaveCookieJar();
+        break;
+      case wkeCookieCommandClearSessionCookies: {
+        std::vector<Cookie> kept;
+        for (const Cookie& c : BrowserCookies(engine))
+          if (c.expires > 0) kept.push_back(c);
+        engine.Call("Storage.clearCookies");
+        SetBrowserCookies(engine, kept);
+        SaveCookieJar();
+        break;
+      }
+      case wkeCookieCommandFlushCookiesToFile:
+        SaveCookieJar();
+        break;
+      case wkeCookieCommandReloadCookiesFromFile:
+        if (TheJar().path.empty()) break;
+        engine.Call("Storage.clearCookies");
+        LoadJar(engine);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+// The view's page moves to a browser context of its own whose traffic goes
+// through the proxy (the other views stay direct), and the page it showed
+// is loaded again there. Types: 1 HTTP, 2 SOCKS4, 3 SOCKS4A, 4 SOCKS5,
+// 5 SOCKS5 with names resolved by the proxy; 0 (or a record without host)
+// goes back to a direct page. An HTTP proxy's login challenge is answered
+// with the record's user name and password. The browser cannot log in to
+// SOCKS proxies: their user name and password are not used. Cookies of a
+// proxied view are its context's own (the jar file holds the direct ones).
+void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
+  WithView(id, [&](View& view) {
+    Engine& engine = *Engine::Get();
+    std::string host = proxy ? std::string(proxy->hostname, strnlen(proxy->hostname, sizeof(proxy->hostname))) : "";
+    const int type = proxy && !host.empty() && proxy->port != 0 ? proxy->type : WKE_PROXY_NONE;
+    std::string scheme;
+    switch (type) {
+      case WKE_PROXY_HTTP: scheme = "http"; break;
+      case WKE_PROXY_SOCKS4: case WKE_PROXY_SOCKS4A: scheme = "socks4"; break;
+      case WKE_PROXY_SOCKS5: case WKE_PROXY_SOCKS5HOSTNAME: scheme = "socks5"; break;
+      default: break;
+    }
+    if (scheme.empty() && view.BrowserContextId().empty()) return;  // already direct
+    std::string context;
+    if (!scheme.empty()) {
+      if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+      // "<-loopback>": the proxy serves 127.0.0.1 too, which browsers
+      // otherwise always reach directly.
+      const CdpResult made = engine.Call("Target.createBrowserContext",
+                                         {{"proxyServer", scheme + "://" + host + ":" + std::to_string(proxy->port)},
+                                          {"proxyBypassList", "<-loopback>"},
+                                          {"disposeOnDetach", false}});
+      if (!made.ok) return;
+      context = made.value.value("browserContextId", std::string());
+    }
+    std::string targetId, sessionId;
+    if (!engine.OpenPage(context, targetId, sessionId)) {
+      if (!context.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", context}});
+      return;
+    }
+    const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
+    const std::string address = view.Url();
+    view.Rebind(targetId, sessionId, context);
+    engine.RerouteView(oldSession, sessionId, view.Id());
+    engine.Send("Target.closeTarget", {{"targetId", oldTarget}});
+    if (!oldContext.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
+    const bool http = type == WKE_PROXY_HTTP;
+    const std::string user = http ? std::string(proxy->username, strnlen(proxy->username, sizeof(proxy->username))) : "";
+    const std::string password =
+        http ? std::string(proxy->password, strnlen(proxy->password, sizeof(proxy->password))) : "";
+    view.Overrides()->SetLogin(user, password);
+    view.Open();
+    view.ApplySettings();
+    view.UpdateFetch();
+    if (address != "about:blank" && !address.empty()) view.Navigate(address);
+  });
+}

@@ -1,0 +1,675 @@
+// node.dll's events, network jobs, cookies and proxy against a real
+// Chromium and real servers on 127.0.0.1.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/node_api.h"
+#include "engine/text_utf.h"
+#include "tests/support/child_process.h"
+#include "tests/support/http_server.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using testing_support::HttpServer;
+using testing_support::Page;
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < timeoutMs) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  return done();
+}
+
+std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
+std::string Text(wkeString s) { return s && wkeGetString(s) ? wkeGetString(s) : "<null>"; }
+
+std::string Eval(wkeWebView view, const std::wstring& script) {
+  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
+  return text ? engine::WideToUtf8(text) : "<null>";
+}
+
+bool LoadAndWait(wkeWebView view, const std::string& url) {
+  wkeLoadURLW(view, Wide(url).c_str());
+  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
+}
+
+// A port where nothing listens any more.
+int ClosedPort() {
+  HttpServer closed;
+  return closed.Port();
+}
+
+std::string RefusedUrl() { return "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/refused"; }
+
+class EventsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { wkeInitialize(); }
+  static void TearDownTestSuite() { wkeFinalize(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(wkeIsInitialize() & 0xFF) << "the engine did not start";
+    ASSERT_TRUE(server.Running());
+    view = wkeCreateWebView();
+    ASSERT_NE(view, 0u);
+  }
+  void TearDown() override { wkeDestroyWebView(view); }
+
+  HttpServer server;
+  wkeWebView view = 0;
+};
+
+// ---- dialogs -------------------------------------------------------------
+
+struct DialogLog {
+  std::vector<std::string> seen;
+  int confirmAnswer = 1;
+  std::wstring promptAnswer = L"回答";
+};
+
+void WKE_CALL OnAlert(wkeWebView, void* param, wkeString msg) {
+  static_cast<DialogLog*>(param)->seen.push_back("alert:" + Text(msg));
+}
+int WKE_CALL OnConfirm(wkeWebView, void* param, wkeString msg) {
+  auto* log = static_cast<DialogLog*>(param);
+  log->seen.push_back("confirm:" + Text(msg));
+  return log->confirmAnswer;
+}
+int WKE_CALL OnPrompt(wkeWebView, void* param, wkeString msg, wkeString preset, wkeString result) {
+  auto* log = static_cast<DialogLog*>(param);
+  log->seen.push_back("prompt:" + Text(msg) + "|" + Text(preset));
+  wkeSetStringW(result, log->promptAnswer.c_str(), log->promptAnswer.size());
+  return 1;
+}
+
+TEST_F(EventsTest, DialogsAreAnsweredByTheirRoutinesInsideTheScriptRun) {
+  DialogLog log;
+  wkeOnAlertBox(view, &OnAlert, &log);
+  wkeOnConfirmBox(view, &OnConfirm, &log);
+  wkeOnPromptBox(view, &OnPrompt, &log);
+  wkeLoadHTMLW(view, L"<p>dialogs</p>");
+  EXPECT_EQ(Eval(view, L"alert('提示'); return 'after'"), "after");
+  EXPECT_EQ(Eval(view, L"return confirm('sure?')"), "true");
+  log.confirmAnswer = 0x100;  // only the low byte counts: false
+  EXPECT_EQ(Eval(view, L"return confirm('again?')"), "false");
+  EXPECT_EQ(Eval(view, L"return prompt('name?', 'def')"), u8"回答");
+  ASSERT_EQ(log.seen.size(), 4u);
+  EXPECT_EQ(log.seen[0], u8"alert:提示");
+  EXPECT_EQ(log.seen[1], "confirm:sure?");
+  EXPECT_EQ(log.seen[3], "prompt:name?|def");
+  // A null routine removes the registration.
+  wkeOnConfirmBox(view, nullptr, nullptr);
+  wkeOnAlertBox(view, nullptr, nullptr);
+  wkeOnPromptBox(view, nullptr, nullptr);
+}
+
+// ---- page events ----------------------------------------------------------
+
+struct PageLog {
+  std::vector<std::string> titles, urls, urls2, console, finished;
+  std::vector<wkeWebFrameHandle> readyFrames;
+  int documentReady = 0;
+  int created = 0, released = 0;
+  bool allowNavigation = true;
+  std::vector<std::string> navigations;
+  wkeWebView popupTarget = 0;
+  std::vector<std::string> popups;
+};
+
+void WKE_CALL OnTitle(wkeWebView, void* p, wkeString s) { static_cast<PageLog*>(p)->titles.push_back(Text(s)); }
+void WKE_CALL OnUrl(wkeWebView, void* p, wkeString s) { static_cast<PageLog*>(p)->urls.push_back(Text(s)); }
+void WKE_CALL OnUrl2(wkeWebView, void* p, wkeWebFrameHandle, wkeString s) {
+  static_cast<PageLog*>(p)->urls2.push_back(Text(s));
+}
+void WKE_CALL OnConsole(wkeWebView, void* p, int level, wkeString message, wkeString source, unsigned line,
+                        wkeString) {
+  static_cast<PageLog*>(p)->console.push_back(std::to_string(level) + "|" + Text(message) + "|" + Text(source) + "|" +
+                                               std::to_string(line));
+}
+void WKE_CALL OnReady(wkeWebView, void* p) { ++static_cast<PageLog*>(p)->documentReady; }
+void WKE_CALL OnReady2(wkeWebView, void* p, wkeWebFrameHandle frame) {
+  static_cast<PageLog*>(p)->readyFrames.push_back(frame);
+}
+void WKE_CALL OnFinish(wkeWebView, void* p, wkeString url, int result, wkeString reason) {
+  static_cast<PageLog*>(p)->finished.push_back(std::to_string(result) + "|" + Text(url) + "|" + Text(reason));
+}
+int WKE_CALL OnNavigation(wkeWebView, void* p, int type, wkeString url) {
+  auto* log = static_cast<PageLog*>(p);
+  log->navigations.push_back(std::to_string(type) + "|" + Text(url));
+  return log->allowNavigation;
+}
+wkeWebView WKE_CALL OnCreateView(wkeWebView, void* p, int, wkeString url, const wkeWindowFeatures* features) {
+  auto* log = static_cast<PageLog*>(p);
+  log->popups.push_back(Text(url) + "|" + std::to_string(features ? features->width : -1));
+  return log->popupTarget;
+}
+void WKE_CALL OnContextCreated(wkeWebView, void* p, wkeWebFrameHandle, wkeScriptContext, int, int) {
+  ++static_cast<PageLog*>(p)->created;
+}
+void WKE_CALL OnContextReleased(wkeWebView, void* p, wkeWebFrameHandle, wkeScriptContext, int) {
+  ++static_cast<PageLog*>(p)->released;
+}
+
+TEST_F(EventsTest, PageEventsReachTheirRoutinesWithTheirValues) {
+  PageLog log;
+  wkeOnTitleChanged(view, &OnTitle, &log);
+  wkeOnURLChanged(view, &OnUrl, &log);
+  wkeOnURLChanged2(view, &OnUrl2, &log);
+  wkeOnConsole(view, &OnConsole, &log);
+  wkeOnDocumentReady(view, &OnReady, &log);
+  wkeOnDocumentReady2(view, &OnReady2, &log);
+  wkeOnLoadingFinish(view, &OnFinish, &log);
+  wkeOnDidCreateScriptContext(view, &OnContextCreated, &log);
+  wkeOnWillReleaseScriptContext(view, &OnContextReleased, &log);
+  server.Serve("/child", Page("text/html", "<p>child</p>"));
+  server.Serve("/page", Page("text/html; charset=utf-8",
+                             u8"<title>标题一</title><iframe src='/child'></iframe>"
+                             u8"<script>console.warn('小心', 42)</script>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  ASSERT_TRUE(WaitFor([&] { return log.readyFrames.size() >= 2 && !log.finished.empty(); }));
+  EXPECT_EQ(log.documentReady, 1);
+  EXPECT_NE(log.readyFrames[0], log.readyFrames[1]) << "one call per frame";
+  ASSERT_TRUE(WaitFor([&] { return !log.titles.empty() && log.titles.back() == u8"标题一"; }));
+  ASSERT_FALSE(log.urls.empty());
+  EXPECT_EQ(log.urls.back(), server.Url("/page"));
+  EXPECT_NE(std::find(log.urls2.begin(), log.urls2.end(), server.Url("/child")), log.urls2.end());
+  ASSERT_TRUE(WaitFor([&] { return !log.console.empty(); }));
+  EXPECT_EQ(log.console[0], std::to_string(wkeLevelWarning) + u8"|小心 42|" + server.Url("/page") + "|1");
+  EXPECT_EQ(log.finished.back(), "0|" + server.Url("/page") + "|");
+  EXPECT_GT(log.created, 0);
+
+  Eval(view, L"document.title = 'second'; return 1");
+  EXPECT_TRUE(WaitFor([&] { return log.titles.back() == "second"; }));
+  Eval(view, L"console.error('bad'); return 1");
+  EXPECT_TRUE(WaitFor([&] { return log.console.back().rfind(std::to_string(wkeLevelError) + "|bad|", 0) == 0; }));
+  Eval(view, L"history.pushState({}, '', '/pushed'); return 1");
+  EXPECT_TRUE(WaitFor([&] { return log.urls.back() == server.Url("/pushed"); }));
+
+  log.finished.clear();
+  const std::string refused = RefusedUrl();
+  wkeLoadURLW(view, Wide(refused).c_str());
+  ASSERT_TRUE(WaitFor([&] { return !log.finished.empty(); }));
+  EXPECT_EQ(log.finished.back(), "1|" + refused + "|net::ERR_CONNECTION_REFUSED");
+  EXPECT_GT(log.released, 0);
+}
+
+TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
+  PageLog log;
+  server.Serve("/start", Page("text/html", "<a id=a href='/next'>next</a><a id=b target=_blank href='/popup'>p</a>"));
+  server.Serve("/next", Page("text/html", "<title>next</title>"));
+  server.Serve("/popup", Page("text/html", "<title>popup</title>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/start")));
+  wkeOnNavigation(view, &OnNavigation, &log);
+  log.allowNavigation = false;
+  Eval(view, L"document.getElementById('a').click(); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.navigations.empty(); }));
+  EXPECT_EQ(log.navigations[0], std::to_string(WKE_NAVIGATION_TYPE_LINKCLICK) + "|" + server.Url("/next"));
+  Sleep(300);
+  EXPECT_EQ(server.Count("/next"), 0);
+  EXPECT_EQ(Eval(view, L"return location.pathname"), "/start");
+  log.allowNavigation = true;
+  Eval(view, L"document.getElementById('a').click(); return 1");
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return document.title") == "next"; }));
+  wkeOnNavigation(view, nullptr, nullptr);
+
+  // A new window goes to the view the routine gives.
+  const wkeWebView second = wkeCreateWebView();
+  ASSERT_NE(second, 0u);
+  log.popupTarget = second;
+  wkeOnCreateView(view, &OnCreateView, &log);
+  Eval(view, L"window.open('/popup', 'x', 'width=321'); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.popups.empty(); }));
+  EXPECT_EQ(log.popups[0], server.Url("/popup") + "|321");
+  EXPECT_TRUE(WaitFor([&] { return Eval(second, L"return document.title") == "popup"; }));
+  EXPECT_EQ(Eval(view, L"return document.title"), "next");
+  wkeDestroyWebView(second);
+}
+
+// ---- downloads and icons ----------------------------------------------------
+
+struct FileLog {
+  std::vector<std::string> downloads;
+  std::string iconUrl;
+  std::string iconBytes;
+  int iconCalls = 0;
+};
+
+int WKE_CALL OnDownload(wkeWebView, void* p, const char* url) {
+  static_cast<FileLog*>(p)->downloads.push_back(url);
+  return 0;  // cancel
+}
+
+void WKE_CALL OnFavicon(wkeWebView, void* p, const char* url, wkeMemBuf* buf) {
+  auto* log = static_cast<FileLog*>(p);
+  ++log->iconCalls;
+  log->iconUrl = url;
+  if (buf && buf->data) log->iconBytes.assign(static_cast<const char*>(buf->data), buf->length);
+}
+
+TEST_F(EventsTest, DownloadsAskTheirRoutineAndIconsArriveAsBytes) {
+  FileLog log;
+  const std::string icon("\x00\x01\x02ICON\xFF", 8);
+  server.Serve("/favicon.ico", Page("image/x-icon", icon));
+  server.Serve("/page", Page("text/html", "<title>files</title><a id=a href='/file.bin'>f</a>"));
+  auto file = Page("application/octet-stream", "data");
+  file.headers.push_back({"Content-Disposition", "attachment; filename=file.bin"});
+  server.Serve("/file.bin", file);
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(wkeNetGetFavicon(view, &OnFavicon, &log), 1);
+  ASSERT_TRUE(WaitFor([&] { return log.iconCalls == 1; }));
+  EXPECT_EQ(log.iconUrl, server.Url("/favicon.ico"));
+  EXPECT_EQ(log.iconBytes, icon);
+
+  wkeOnDownload(view, &OnDownload, &log);
+  Eval(view, L"document.getElementById('a').click(); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.downloads.empty(); }));
+  EXPECT_EQ(log.downloads[0], server.Url("/file.bin"));
+  EXPECT_EQ(Eval(view, L"return document.title"), "files");
+}
+
+// ---- network jobs ------------------------------------------------------------
+
+struct JobLog {
+  std::vector<std::string> begun;
+  std::vector<std::string> ended;
+  std::vector<std::string> responses;
+  std::vector<int> methods;
+  std::vector<std::string> mimes;
+  std::string redirectTo;
+  wkeWebView destroyInside = 0;
+};
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int WKE_CALL OnBegin(wkeWebView, void* p, const char* url, wkeNetJob job) {
+  auto* log = static_cast<JobLog*>(p);
+  const std::string address = url;
+  log->begun.push_back(address);
+  log->methods.push_back(wkeNetGetRequestMethod(job));
+  if (EndsWith(address, "/answered.js")) {
+    const std::string body = u8"window.answered = '自己';";
+    wkeNetSetMIMEType(job, "application/javascript; charset=utf-8");
+    wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+  } else if (EndsWith(address, "/hooked.txt")) {
+    wkeNetHookRequest(job);
+  } else if (EndsWith(address, "/headers")) {
+    wkeNetSetHTTPHeaderField(job, L"X-Kelo", L"added", 0);
+  } else if (EndsWith(address, "/moved") && !log->redirectTo.empty()) {
+    const std::string body = "<script>window.location.href='" + log->redirectTo + "'</script>";
+    wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+  } else if (EndsWith(address, "/destroy") && log->destroyInside) {
+    wkeDestroyWebView(log->destroyInside);
+  }
+  return 0x5A5A5A00;  // garbage: the answer is not used
+}
+
+void WKE_CALL OnEnd(wkeWebView, void* p, const char* url, wkeNetJob job, void* buf, int len) {
+  auto* log = static_cast<JobLog*>(p);
+  log->ended.push_back(std::string(url) + "|" + std::string(static_cast<const char*>(buf), static_cast<size_t>(len)));
+  const wkeString mime = wkeCreateStringW(L"", 0);
+  wkeNetGetMIMEType(job, mime);
+  log->mimes.push_back(Text(mime));
+  wkeDeleteString(mime);
+  const std::string body = "rewritten";
+  wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+}
+
+int WKE_CALL OnResponse(wkeWebView, void* p, const char* url, wkeNetJob) {
+  static_cast<JobLog*>(p)->responses.push_back(url);
+  return 1;
+}
+
+TEST_F(EventsTest, RoutinesAnswerHookAndChangeRequests) {
+  JobLog log;
+  wkeOnLoadUrlBegin(view, &OnBegin, &log);
+  wkeOnLoadUrlEnd(view, &OnEnd, &log);
+  server.Serve("/hooked.txt", Page("text/plain", "original"));
+  server.Serve("/headers", Page("text/plain", "ok"));
+  server.Serve("/form", Page("text/plain", "posted"));
+  server.Serve("/page", Page("text/html", "<script src='/answered.js'></script><p>page</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(Eval(view, L"return window.answered"), u8"自己");
+  EXPECT_EQ(server.Count("/answered.js"), 0) << "the routine's answer must not reach the server";
+
+  Eval(view, L"fetch('/hooked.txt').then(r=>r.text()).then(t=>window.hooked=t); return 1");
+  ASSERT_TRUE(WaitFor([&] { return Eval(view, L"return String(window.hooked)") != "undefined"; }));
+  EXPECT_EQ(Eval(view, L"return window.hooked"), "rewritten");
+  ASSERT_EQ(log.ended.size(), 1u);
+  EXPECT_EQ(log.ended[0], server.Url("/hooked.txt") + "|original");
+  EXPECT_EQ(log.mimes[0], "text/plain");
+
+  Eval(view, L"fetch('/headers'); fetch('/form', {method: 'POST', body: 'a=1'}); return 1");
+  ASSERT_TRUE(WaitFor([&] { return server.Count("/headers") == 1 && server.Count("/form") == 1; }));
+  for (const auto& request : server.Requests()) {
+    if (request.path == "/headers") {
+      EXPECT_EQ(request.headers.count("x-kelo") ? request.headers.at("x-kelo") : "", "added");
+    }
+    if (request.path == "/form") {
+      EXPECT_EQ(request.method, "POST");
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return log.begun.size() >= 5; }));
+  for (size_t i = 0; i < log.begun.size(); ++i)
+    EXPECT_EQ(log.methods[i], EndsWith(log.begun[i], "/form") ? kWkeRequestTypePost : kWkeRequestTypeGet) << log.begun[i];
+
+  // A page set as data sends the browser on.
+  server.Serve("/target", Page("text/html", "<title>arrived</title>"));
+  log.redirectTo = server.Url("/target");
+  wkeLoadURLW(view, Wide(server.Url("/moved")).c_str());
+  EXPECT_TRUE(WaitFor([&] { return server.Count("/target") == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return document.title") == "arrived"; }));
+  EXPECT_EQ(server.Count("/moved"), 0);
+
+  // Removing the routines lets requests through untouched.
+  wkeOnLoadUrlBegin(view, nullptr, nullptr);
+  wkeOnLoadUrlEnd(view, nullptr, nullptr);
+  const size_t seen = log.begun.size();
+  server.Serve("/answered.js", Page("application/javascript", "window.answered = 'server';"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(Eval(view, L"return window.answered"), "server");
+  EXPECT_EQ(log.begun.size(), seen);
+}
+
+TEST_F(EventsTest, ResponsesAreSeenAndBadJobsOrViewsBreakNothing) {
+  JobLog log;
+  wkeNetOnResponse(view, &OnResponse, &log);
+  server.Serve("/page", Page("text/html", "<p>x</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_TRUE(WaitFor([&] { return !log.responses.empty(); }));
+  EXPECT_EQ(log.responses[0], server.Url("/page"));
+  wkeNetOnResponse(view, nullptr, nullptr);
+
+  // Job calls outside a routine, or with made-up handles, do nothing.
+  for (wkeNetJob bad : {wkeNetJob(0), wkeNetJob(1), wkeNetJob(999999)}) {
+    wkeNetSetData(bad, "x", 1);
+    wkeNetSetMIMEType(bad, "text/plain");
+    wkeNetHookRequest(bad);
+    wkeNetSetHTTPHeaderField(bad, L"a", L"b", 0);
+    wkeNetGetMIMEType(bad, 0);
+    EXPECT_EQ(wkeNetGetRequestMethod(bad), kWkeRequestTypeInvalidation);
+  }
+
+  // A routine that destroys its own view: the request still gets its answer,
+  // and the engine goes on.
+  const wkeWebView doomed = wkeCreateWebView();
+  ASSERT_NE(doomed, 0u);
+  log.destroyInside = doomed;
+  wkeOnLoadUrlBegin(doomed, &OnBegin, &log);
+  wkeLoadURLW(doomed, Wide(server.Url("/destroy")).c_str());
+  ASSERT_TRUE(WaitFor([&] { return wkeGetURL(doomed) == nullptr; }));
+  EXPECT_EQ(Eval(view, L"return 'still'"), "still");
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+}
+
+// ---- cookies ------------------------------------------------------------------
+
+std::string FileText(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+  std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+// Cookies in name order (the browser's order is its own).
+std::string Sorted(const std::string& text) {
+  std::vector<std::string> pairs;
+  std::string rest = text;
+  for (size_t at; (at = rest.find("; ")) != std::string::npos; rest.erase(0, at + 2)) pairs.push_back(rest.substr(0, at));
+  if (!rest.empty()) pairs.push_back(rest);
+  std::sort(pairs.begin(), pairs.end());
+  std::string sorted;
+  for (const auto& pair : pairs) sorted += (sorted.empty() ? "" : "; ") + pair;
+  return sorted;
+}
+
+std::string CookieOf(wkeWebView view) {
+  const char* text = wkeGetCookie(view);
+  return text ? Sorted(text) : "<null>";
+}
+
+// Run in a child process: reads the jar named by KELO_COOKIE_JAR and prints
+// the cookies of the page at KELO_COOKIE_URL.
+TEST(CookieChild, PrintsThePageCookiesFromTheJar) {
+  const char* jar = std::getenv("KELO_COOKIE_JAR");
+  const char* url = std::getenv("KELO_COOKIE_URL");
+  if (!jar || !url) GTEST_SKIP() << "runs as a child of EventsTest.CookiesPersistInTheJarFile";
+  wkeInitialize();
+  const wkeWebView view = wkeCreateWebView();
+  ASSERT_NE(view, 0u);
+  wkeSetCookieJarFullPath(view, Wide(jar).c_str());
+  ASSERT_TRUE(LoadAndWait(view, url));
+  std::printf("cookies=[%s]\n", CookieOf(view).c_str());
+  std::fflush(stdout);
+  wkeDestroyWebView(view);
+  wkeFinalize();
+}
+
+TEST_F(EventsTest, CookiesPersistInTheJarFile) {
+  testing_support::ScratchFolder scratch;
+  const std::wstring folder(scratch.Path().begin(), scratch.Path().end());
+  const std::wstring jar = folder + L"\\cookies.dat";
+  server.Serve("/page", Page("text/html", "<p>cookies</p>"));
+  const std::string url = server.Url("/page");
+  wkeSetCookieJarFullPath(view, jar.c_str());  // missing: nothing to read, made on the first change
+  ASSERT_TRUE(LoadAndWait(view, url));
+  EXPECT_TRUE(wkeIsCookieEnabled(view) & 0xFF);
+  wkeSetCookie(view, url.c_str(), "kept=1; expires=Wed, 21 Oct 2037 07:28:00 GMT");
+  wkeSetCookie(view, url.c_str(), "session = 2");
+  wkeSetCookie(view, url.c_str(), "no value here");
+  const std::string both = CookieOf(view);
+  EXPECT_EQ(both, "kept=1; session=2");
+  EXPECT_EQ(Eval(view, L"return document.cookie").size(), both.size());
+  EXPECT_EQ(Sorted(engine::WideToUtf8(wkeGetCookieW(view))), both);
+  const std::string file = FileText(jar);
+  EXPECT_EQ(file.rfind("# Netscape HTTP Cookie File", 0), 0u) << file;
+  // The browser caps a lifetime at 400 days; a lasting cookie keeps a time.
+  EXPECT_NE(file.find("127.0.0.1\tFALSE\t/\tFALSE\t1"), std::string::npos) << file;
+  EXPECT_NE(file.find("\tkept\t1\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\t2\n"), std::string::npos) << file;
+
+  // Another program reads them back from the file.
+  SetEnvironmentVariableW(L"KELO_COOKIE_JAR", jar.c_str());
+  SetEnvironmentVariableW(L"KELO_COOKIE_URL", Wide(url).c_str());
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const auto child = testing_support::RunProgram(L"\"" + std::wstring(self) + L"\" --gtest_filter=CookieChild.*", 120000);
+  SetEnvironmentVariableW(L"KELO_COOKIE_JAR", nullptr);
+  SetEnvironmentVariableW(L"KELO_COOKIE_URL", nullptr);
+  EXPECT_TRUE(child.output.find("cookies=[kept=1; session=2]") != std::string::npos ||
+              child.output.find("cookies=[session=2; kept=1]") != std::string::npos)
+      << child.output;
+
+  // Commands: session cookies go, all go, the file brings them back.
+  wkePerformCookieCommand(view, wkeCookieCommandClearSessionCookies);
+  EXPECT_EQ(CookieOf(view), "kept=1");
+  wkePerformCookieCommand(view, wkeCookieCommandFlushCookiesToFile);
+  const std::string flushed = FileText(jar);
+  wkeSetCookie(view, url.c_str(), "later=3");
+  wkePerformCookieCommand(view, wkeCookieCommandReloadCookiesFromFile);
+  EXPECT_EQ(CookieOf(view), "kept=1; later=3") << "the file was written after later=3 was set";
+  WriteText(jar, flushed);
+  wkePerformCookieCommand(view, wkeCookieCommandReloadCookiesFromFile);
+  EXPECT_EQ(CookieOf(view), "kept=1");
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+  EXPECT_EQ(CookieOf(view), "");
+  EXPECT_EQ(FileText(jar).find("kept"), std::string::npos);
+
+  // A corrupt file is read as nothing and never overwritten.
+  const std::string corrupt = "this is not\ta cookie file\n";
+  WriteText(jar, corrupt);
+  wkeSetCookieJarFullPath(view, jar.c_str());
+  wkeSetCookie(view, url.c_str(), "fresh=4");
+  EXPECT_EQ(CookieOf(view), "fresh=4");
+  wkePerformCookieCommand(view, wkeCookieCommandFlushCookiesToFile);
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+  EXPECT_EQ(FileText(jar), corrupt);
+
+  // The folder form keeps cookies.dat in the folder.
+  wkeSetCookieJarPath(view, (folder + L"\\jar").c_str());
+  wkeSetCookie(view, url.c_str(), "infolder=5");
+  EXPECT_NE(FileText(folder + L"\\jar\\cookies.dat").find("infolder\t5"), std::string::npos);
+  wkeSetCookieEnabled(view, 0);
+  EXPECT_FALSE(wkeIsCookieEnabled(view) & 0xFF);
+  EXPECT_EQ(wkeGetCookie(view), nullptr);
+  wkeSetCookieEnabled(view, 1);
+  wkeSetCookieJarFullPath(view, nullptr);
+}
+
+// ---- proxy ---------------------------------------------------------------------
+
+// An HTTP proxy on 127.0.0.1 that wants the login kelo / pass ("a2VsbzpwYXNz"
+// in Base64) and answers every request itself, counting them.
+class TestProxy {
+ public:
+  TestProxy() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    int size = sizeof(address);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 16);
+    acceptor_ = std::thread([this] { Accept(); });
+  }
+  TestProxy(const TestProxy&) = delete;
+  TestProxy& operator=(const TestProxy&) = delete;
+  ~TestProxy() {
+    stopping_ = true;
+    closesocket(listener_);
+    acceptor_.join();
+    for (auto& worker : workers_) worker.join();
+    WSACleanup();
+  }
+  int Port() const { return port_; }
+  int Served() const { return served_; }
+  int Pages() const { return pages_; }  // requests for /page
+  int Challenged() const { return challenged_; }
+
+ private:
+  void Accept() {
+    for (;;) {
+      SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET || stopping_) {
+        if (client != INVALID_SOCKET) closesocket(client);
+        return;
+      }
+      workers_.emplace_back([this, client] { Serve(client); });
+    }
+  }
+  void Serve(SOCKET client) {
+    std::string buffer;
+    char chunk[4096];
+    for (;;) {
+      const auto end = buffer.find("\r\n\r\n");
+      if (end == std::string::npos) {
+        const int n = recv(client, chunk, sizeof(chunk), 0);
+        if (n <= 0) break;
+        buffer.append(chunk, n);
+        continue;
+      }
+      const std::string head = buffer.substr(0, end);
+      buffer.erase(0, end + 4);
+      std::string answer;
+      if (head.find("Proxy-Authorization: Basic a2VsbzpwYXNz") == std::string::npos) {
+        ++challenged_;
+        answer = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"kelo\"\r\n"
+                 "Content-Length: 0\r\n\r\n";
+      } else {
+        ++served_;
+        if (head.find("/page HTTP/") != std::string::npos) ++pages_;
+        const std::string body = "<title>via proxy</title>";
+        answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n\r\n" + body;
+      }
+      send(client, answer.data(), static_cast<int>(answer.size()), 0);
+    }
+    closesocket(client);
+  }
+
+  SOCKET listener_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> served_{0}, challenged_{0}, pages_{0};
+  std::thread acceptor_;
+  std::vector<std::thread> workers_;
+};
+
+wkeProxy ProxyRecord(int type, int port, const char* user, const char* password) {
+  wkeProxy record{};
+  record.type = type;
+  std::strcpy(record.hostname, "127.0.0.1");
+  record.port = static_cast<uint16_t>(port);
+  std::strcpy(record.username, user);
+  std::strcpy(record.password, password);
+  return record;
+}
+
+TEST_F(EventsTest, AViewBehindAProxyWithLoginWhileAnotherGoesDirect) {
+  TestProxy proxy;
+  server.Serve("/page", Page("text/html", "<title>direct</title>"));
+  const std::string url = server.Url("/page");
+  const wkeWebView proxied = wkeCreateWebView();
+  ASSERT_NE(proxied, 0u);
+  const wkeProxy record = ProxyRecord(WKE_PROXY_HTTP, proxy.Port(), "kelo", "pass");
+  wkeSetViewProxy(proxied, &record);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_EQ(Eval(proxied, L"return document.title"), "via proxy");
+  EXPECT_GE(proxy.Challenged(), 1) << "the proxy asked for the login";
+  EXPECT_EQ(proxy.Pages(), 1);
+  EXPECT_EQ(server.Count("/page"), 0);
+
+  ASSERT_TRUE(LoadAndWait(view, url));
+  EXPECT_EQ(Eval(view, L"return document.title"), "direct");
+  EXPECT_EQ(server.Count("/page"), 1);
+  EXPECT_EQ(proxy.Pages(), 1) << "the other view goes direct";
+
+  // A wrong login is refused, not retried for ever; back to direct works.
+  const wkeProxy wrong = ProxyRecord(WKE_PROXY_HTTP, proxy.Port(), "kelo", "wrong");
+  wkeSetViewProxy(proxied, &wrong);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_NE(Eval(proxied, L"return document.title"), "via proxy");
+  const wkeProxy none{};
+  wkeSetViewProxy(proxied, &none);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_EQ(Eval(proxied, L"return document.title"), "direct");
+
+  // An unreachable proxy: the load fails in bounded time.
+  const wkeProxy dead = ProxyRecord(WKE_PROXY_SOCKS5, ClosedPort(), "", "");
+  wkeSetViewProxy(proxied, &dead);
+  ASSERT_TRUE(LoadAndWait(proxied, url));
+  EXPECT_TRUE(wkeIsLoadingFailed(proxied) & 0xFF);
+  wkeDestroyWebView(proxied);
+}
+
+}  // namespace
