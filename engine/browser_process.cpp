@@ -259,7 +259,10 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
     std::string script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(listener.Port()) + " || exit 1; echo " +
                          token + " >&3; " + ShellQuote(browser);
     for (const auto& flag : flags) script += " " + ShellQuote(flag);
-    script += " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null; kill $p 2>/dev/null; wait $p";
+    // After the browser, the guard also removes its user-data folder, which
+    // a program that was killed could not.
+    script += " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null; kill $p 2>/dev/null; wait $p; rm -rf " +
+              ShellQuote(ToBrowserPath(self->userDataDir_));
     commandLine = "Z:\\bin\\bash -c " + WindowsQuote(script);
   } else {
     commandLine = WindowsQuote(browser);

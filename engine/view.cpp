@@ -10,9 +10,9 @@
 namespace engine {
 
 Json ScreencastParams() {
-  // JPEG: the browser encodes it several times faster than PNG, which sets
-  // the frame rate. Captures for wkePaint stay exact (PNG).
-  return {{"format", "jpeg"}, {"quality", 90}, {"maxWidth", 16384}, {"maxHeight", 16384}};
+  // PNG keeps the page's colours exact (an inspection tool reads them); the
+  // browser encodes it nearly as fast as JPEG.
+  return {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}};
 }
 
 namespace {

@@ -52,6 +52,18 @@ int BrowsersOf(unsigned long processId) {
   return std::atoi(out.c_str());
 }
 
+// Whether a program's user-data folder is still in the temp folder.
+bool UserDataFolderOf(unsigned long processId) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring pattern = std::wstring(temp) + L"kelo-engine-" + std::to_wstring(processId) + L"-*";
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { wkeInitialize(); }
@@ -200,8 +212,7 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
   const COLORREF viaDc = GetPixel(wkeGetViewDC(view), 5, 5);
   EXPECT_EQ(viaDc, RGB(10, 200, 30));
 
-  // A change paints again, and only its part when the rest stays (frames
-  // come as JPEG, whose 16-pixel blocks around the change may differ too).
+  // A change paints again, and only its part when the rest stays.
   const int before = log.calls;
   Eval(view, L"var d=document.createElement('div');d.style.cssText='position:absolute;left:20px;top:10px;width:30px;height:20px;background:#000';document.body.appendChild(d);return 1");
   ASSERT_TRUE(WaitFor([&] { return log.calls > before; }));
@@ -409,6 +420,7 @@ TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
   TerminateProcess(info.hProcess, 9);
   WaitForSingleObject(info.hProcess, 10000);
   EXPECT_TRUE(WaitFor([&] { return BrowsersOf(info.dwProcessId) == 0; }, 15000)) << "the browser outlived a killed program";
+  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(info.dwProcessId); }, 15000)) << "its user-data folder stayed";
   CloseHandle(readEnd);
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);

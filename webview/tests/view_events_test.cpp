@@ -34,7 +34,7 @@ void WKE_CALL SecondTitle(wkeWebView, void* userValue, wkeString title) {
   titleCalls.title = EngineStringToText(title);
 }
 
-TEST_F(Events, DISABLED_ASecondTitleRoutineReplacesTheFirst) {
+TEST_F(Events, ASecondTitleRoutineReplacesTheFirst) {
   titleCalls = {};
   const std::size_t adapters = EventThunk::LiveCount();
   int marker = 0;
@@ -171,6 +171,9 @@ int WKE_CALL AnswerRequest(wkeWebView, void* userValue, const char* url, wkeNetJ
   return 1;
 }
 
+// Waits for the engine to read undeclared pages in the system code page:
+// the body set here is code page 936 text without a declared character set,
+// which the browser reads as windows-1252 today.
 TEST_F(Events, DISABLED_LoadUrlBeginRoutineAnswersAndRedirects) {
   Served served{&host_};
   host_.OnLoadUrlBegin(&AnswerRequest, &served);
@@ -197,7 +200,7 @@ void WKE_CALL OnConsole(wkeWebView, void* userValue, int level, wkeString messag
   consoleCall = {level, EngineStringToText(message), line, userValue};
 }
 
-TEST_F(Events, DISABLED_ConsoleRoutineGetsAllSevenValues) {
+TEST_F(Events, ConsoleRoutineGetsAllSevenValues) {
   consoleCall = {};
   int marker = 0;
   host_.OnConsole(&OnConsole, &marker);

@@ -20,7 +20,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
   return false;
 }
 
-TEST_F(Network, DISABLED_ProxyRecordSendsThePageThroughTheProxy) {
+TEST_F(Network, ProxyRecordSendsThePageThroughTheProxy) {
   LocalHttpServer proxy([](const std::string&) {
     return LocalHttpServer::Answer{200, u8"<html><head><title>经代理</title></head></html>"};
   });
@@ -47,7 +47,7 @@ void WKE_CALL ReplaceBody(wkeWebView, void* userValue, const char* url, wkeNetJo
   hooked->host->NetSetData(job, "<html><head><title>replaced</title></head></html>");
 }
 
-TEST_F(Network, DISABLED_LoadUrlEndRoutineSeesAndReplacesAHookedBody) {
+TEST_F(Network, LoadUrlEndRoutineSeesAndReplacesAHookedBody) {
   LocalHttpServer server([](const std::string&) {
     return LocalHttpServer::Answer{200, "<html><head><title>original</title></head></html>"};
   });

@@ -54,7 +54,7 @@ int WKE_CALL ServeCookiePage(wkeWebView, void* userValue, const char* url, wkeNe
   return 1;
 }
 
-TEST_F(Operations, DISABLED_SetCookiesMakesOneCookiePerPieceWithoutSpaces) {
+TEST_F(Operations, SetCookiesMakesOneCookiePerPieceWithoutSpaces) {
   host_.OnLoadUrlBegin(&ServeCookiePage, &host_);
   host_.LoadUrl("http://kelo.example/");
   ASSERT_TRUE(PumpUntil([&] { return host_.GetUrl() == "http://kelo.example/" && host_.IsDocumentReady(); }));
