@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "automation/match_scripts.h"
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
 #include "tests/support/http_server.h"
 #include "webview/tests/engine_fixture.h"
+#include "webview/text_conversions.h"
 
 namespace automation {
 namespace {
@@ -105,10 +107,12 @@ TEST_F(WebViewAutomationTest, MatchFamilyOnARealPage) {
 
   // SetValueByMatch answers the outer HTML from before and sets the value exactly.
   const std::string value = "it's \"q\" \\ back";
-  EXPECT_TRUE(automation_->SetValueByMatch("", "textarea", "ta", value));
-  EXPECT_EQ(automation_->ReadAnswer(), "<textarea id=\"ta\">old</textarea>");
+  EXPECT_EQ(automation_->RunPageScript(scripts::SetValueByMatch({"", "textarea", "ta"}, value, false)),
+            "<textarea id=\"ta\">old</textarea>");
   EXPECT_EQ(automation_->GetValueByMatch("", "textarea", "ta"), value);
   EXPECT_EQ(Evaluate("return document.getElementById('ta').value"), value);
+  EXPECT_TRUE(automation_->SetValueByMatch("", "textarea", "ta", "again"));
+  EXPECT_EQ(Evaluate("return document.getElementById('ta').value"), "again");
   EXPECT_FALSE(automation_->SetValueByMatch("", "input", "absent", "v"));
 
   EXPECT_TRUE(automation_->SetPropertyByMatch("", "input", "btnX", "value", "5+5"));
@@ -194,7 +198,7 @@ TEST_F(WebViewAutomationTest, DragByMatchStopsAfterAFailedMousedown) {
 }
 
 TEST_F(WebViewAutomationTest, ScrollingAndCounting) {
-  Show("<div style=\"width:3000px;height:3000px\"></div><input value=\"a\"><input value=\"ab\"><input value=\"b\">");
+  Show("<div style=\"width:3000px;height:3000px\"></div><input value=\"a\"><input value=\"b\"><input value=\"a\">");
   EXPECT_TRUE(automation_->ScrollPage(120, 200));
   EXPECT_TRUE(automation_->ScrollPage(std::nullopt, 300));  // only y: x stays
   int x = -5;
@@ -220,14 +224,14 @@ TEST_F(WebViewAutomationTest, PropertyAtPointWithoutXUsesTheCursor) {
 
 // A page operation answering nothing, then a navigation away: what the
 // browser asked for shows where each went.
-int RecordRequest(wkeWebView, void* param, const char* url, wkeNetJob) {
-  static_cast<std::vector<std::string>*>(param)->push_back(url);
-  return 0;
+int RecordNavigation(wkeWebView, void* param, int, wkeString url) {
+  static_cast<std::vector<std::string>*>(param)->push_back(webview::EngineStringToText(url));
+  return 1;
 }
 
 TEST_F(WebViewAutomationTest, NavigatePageAddsTheSchemeAndGoToUrlDoesNot) {
   std::vector<std::string> requested;
-  host_.OnLoadUrlBegin(RecordRequest, &requested);
+  host_.OnNavigation(RecordNavigation, &requested);
   server_.Serve("/dir/abc", testing_support::Page("text/html", "<p>abc</p>"));
   Show("<p>start</p>");
   const std::string before = server_.Url("/dir/start");
@@ -246,8 +250,8 @@ TEST_F(WebViewAutomationTest, NavigatePageAddsTheSchemeAndGoToUrlDoesNot) {
     for (const std::string& url : requested)
       if (url.rfind("http://abc", 0) == 0) return true;
     return false;
-  }));
-  host_.OnLoadUrlBegin(nullptr, nullptr);
+  })) << ::testing::PrintToString(requested);
+  host_.OnNavigation(nullptr, nullptr);
 }
 
 }  // namespace
