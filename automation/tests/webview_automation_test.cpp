@@ -11,7 +11,6 @@
 #include "automation/webview_script_host.h"
 #include "tests/support/http_server.h"
 #include "webview/tests/engine_fixture.h"
-#include "webview/text_conversions.h"
 
 namespace automation {
 namespace {
@@ -222,16 +221,7 @@ TEST_F(WebViewAutomationTest, PropertyAtPointWithoutXUsesTheCursor) {
   EXPECT_EQ(automation_->GetPropertyAtPoint("id", 300, 310, 10, 0), "far");
 }
 
-// A page operation answering nothing, then a navigation away: what the
-// browser asked for shows where each went.
-int RecordNavigation(wkeWebView, void* param, int, wkeString url) {
-  static_cast<std::vector<std::string>*>(param)->push_back(webview::EngineStringToText(url));
-  return 1;
-}
-
 TEST_F(WebViewAutomationTest, NavigatePageAddsTheSchemeAndGoToUrlDoesNot) {
-  std::vector<std::string> requested;
-  host_.OnNavigation(RecordNavigation, &requested);
   server_.Serve("/dir/abc", testing_support::Page("text/html", "<p>abc</p>"));
   Show("<p>start</p>");
   const std::string before = server_.Url("/dir/start");
@@ -244,14 +234,10 @@ TEST_F(WebViewAutomationTest, NavigatePageAddsTheSchemeAndGoToUrlDoesNot) {
   EXPECT_TRUE(PumpUntil([&] { return Evaluate("return location.pathname") == "/dir/abc"; }));
   EXPECT_EQ(server_.Count("/dir/abc"), 1);
 
-  requested.clear();
+  // NavigatePage puts http:// before an address without a scheme: the view
+  // goes to the host "abc" (which does not resolve; the address is what counts).
   automation_->NavigatePage("abc");
-  EXPECT_TRUE(PumpUntil([&] {
-    for (const std::string& url : requested)
-      if (url.rfind("http://abc", 0) == 0) return true;
-    return false;
-  })) << ::testing::PrintToString(requested);
-  host_.OnNavigation(nullptr, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetUrl().rfind("http://abc", 0) == 0; })) << host_.GetUrl();
 }
 
 }  // namespace
