@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/node_api.h"
 #include "engine/text_utf.h"
@@ -138,6 +139,32 @@ TEST_F(EngineTest, ScriptsAnswerWithTheStringFormOfTheirReturn) {
               "5");
     EXPECT_EQ(engine::WideToUtf8(jsToStringW(0, wkeRunJsByFrame(view, 0, "return 6", closure))), "6");
   }
+}
+
+std::vector<wkeWebFrameHandle> readyFrames;
+
+void WKE_CALL OnFrameReady(wkeWebView, void*, wkeWebFrameHandle frame) { readyFrames.push_back(frame); }
+
+TEST_F(EngineTest, ScriptsRunInASameOriginInlineFrame) {
+  server.Serve("/outer", testing_support::Page("text/html", "<title>outer</title><iframe src='/inner'></iframe>"));
+  server.Serve("/inner", testing_support::Page("text/html", "<title>inner</title><p id=p>框架</p>"));
+  readyFrames.clear();
+  wkeOnDocumentReady2(view, &OnFrameReady, nullptr);
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/outer")));
+  wkeWebFrameHandle inner = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    for (wkeWebFrameHandle frame : readyFrames)
+      if (!(wkeIsMainFrame(view, frame) & 0xFF)) inner = frame;
+    return inner != 0;
+  }));
+  EXPECT_FALSE(wkeIsWebRemoteFrame(view, inner) & 0xFF);
+  EXPECT_EQ(std::string(wkeGetFrameUrl(view, inner)), server.Url("/inner"));
+  for (int closure : {0, 1}) {
+    const jsValue value = wkeRunJsByFrame(view, inner, "return document.title + ':' + document.getElementById('p').textContent", closure);
+    EXPECT_EQ(engine::WideToUtf8(jsToStringW(wkeGetGlobalExecByFrame(view, inner), value)), u8"inner:框架");
+  }
+  EXPECT_EQ(Eval(view, L"return document.title"), "outer");
+  wkeOnDocumentReady2(view, nullptr, nullptr);
 }
 
 TEST_F(EngineTest, HtmlWithBaseUrlIsAnsweredByTheEngineAndPostSendsItsBody) {
