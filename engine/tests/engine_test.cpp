@@ -147,7 +147,7 @@ void WKE_CALL OnFrameReady(wkeWebView, void*, wkeWebFrameHandle frame) { readyFr
 
 TEST_F(EngineTest, ScriptsRunInASameOriginInlineFrame) {
   server.Serve("/outer", testing_support::Page("text/html", "<title>outer</title><iframe src='/inner'></iframe>"));
-  server.Serve("/inner", testing_support::Page("text/html; charset=utf-8", "<title>inner</title><p id=p>框架</p>"));
+  server.Serve("/inner", testing_support::Page("text/html; charset=utf-8", u8"<title>inner</title><p id=p>框架</p>"));
   readyFrames.clear();
   wkeOnDocumentReady2(view, &OnFrameReady, nullptr);
   ASSERT_TRUE(LoadAndWait(view, server.Url("/outer")));
