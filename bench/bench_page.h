@@ -7,21 +7,12 @@
 #include <string>
 
 #include "engine/node_api.h"
+#include "tests/support/message_pump.h"
 
 namespace bench {
 
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    Sleep(1);
-  }
-  return done();
+  return testing_support::PumpMessagesUntil(done, timeoutMs);
 }
 
 inline double NowMs() {

@@ -20,6 +20,7 @@
 #include "engine/text_utf.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
+#include "tests/support/message_pump.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -28,17 +29,7 @@ using testing_support::HttpServer;
 using testing_support::Page;
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-  return done();
+  return testing_support::PumpMessagesUntil(done, timeoutMs);
 }
 
 std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }

@@ -12,25 +12,15 @@
 #include "engine/text_utf.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
 using testing_support::HttpResponse;
 using testing_support::HttpServer;
 
-// Waits for `done` while handling window messages, as a program's loop would.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    Sleep(5);
-  }
-  return done();
+  return testing_support::PumpMessagesUntil(done, timeoutMs);
 }
 
 std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
