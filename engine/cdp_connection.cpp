@@ -1,5 +1,6 @@
 #include "cdp_connection.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace engine {
@@ -23,11 +24,6 @@ std::string CdpConnection::Compose(std::int64_t id, const std::string& method, J
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool CdpConnection::Answered(const Pending& pending) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return pending.done || interrupts_ != pending.interruptsAtStart;
-}
-
 CdpResult CdpConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                               std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
   auto pending = std::make_shared<Pending>();
@@ -43,29 +39,46 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
     return {false, {}, "send failed"};
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  // Most answers come within a millisecond. Putting a thread to sleep and
-  // waking it costs more than that under Wine, so look for the answer a
-  // little while first.
-  const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(1500);
-  while (!Answered(*pending) && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
-  std::unique_lock<std::mutex> lock(mutex_);
   std::uint64_t seenInterrupts = pending->interruptsAtStart;
-  for (;;) {
-    if (pending->done) return std::move(pending->result);
-    if (interrupts_ != seenInterrupts) {
-      seenInterrupts = interrupts_;
-      if (whileWaiting) {
+  // Checks the answer, runs `whileWaiting` after an interrupt and gives up
+  // at the deadline; true when the wait is over (`out` set).
+  auto settled = [&](std::unique_lock<std::mutex>& lock, CdpResult& out) {
+    for (;;) {
+      if (pending->done) {
+        out = std::move(pending->result);
+        return true;
+      }
+      if (interrupts_ != seenInterrupts && whileWaiting) {
+        seenInterrupts = interrupts_;
         lock.unlock();
         whileWaiting();
         lock.lock();
         continue;
       }
+      seenInterrupts = interrupts_;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        pending_.erase(id);
+        out = {false, {}, method + " timed out"};
+        return true;
+      }
+      return false;
     }
-    if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && !pending->done &&
-        interrupts_ == seenInterrupts) {
-      pending_.erase(id);
-      return {false, {}, method + " timed out"};
+  };
+  CdpResult out;
+  // The waiting thread reads the answer itself where the transport allows:
+  // handing it over from another thread costs more than the answer does.
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (settled(lock, out)) return out;
     }
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (!sender_.Pump(std::clamp(left, std::chrono::microseconds(0), kPumpSlice))) break;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (settled(lock, out)) return out;
+    changed_.wait_until(lock, deadline, [&] { return pending->done || interrupts_ != seenInterrupts; });
   }
 }
 

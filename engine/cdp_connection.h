@@ -1,6 +1,6 @@
 // A DevTools-protocol connection over any message transport. Each command
 // gets an id and a one-shot waiter; answers are matched by id on the
-// transport's reader thread; when the transport closes every waiter fails at
+// thread reading the transport; when the transport closes every waiter fails at
 // once. Pure C++ (no Windows), so it is tested against a fake transport.
 #pragma once
 #include <nlohmann/json.hpp>
@@ -23,6 +23,10 @@ class MessageSender {
  public:
   virtual ~MessageSender() = default;
   virtual bool Send(const std::string& message) = 0;
+  // Reads and handles, on the calling thread, what arrives within `wait`.
+  // False when the transport cannot be read that way (or has ended): the
+  // caller then sleeps until the reader thread hands the answer over.
+  virtual bool Pump(std::chrono::microseconds) { return false; }
 };
 
 struct CdpResult {
@@ -66,6 +70,9 @@ class CdpConnection {
   bool IsClosed() const;
 
  private:
+  // How long one read on the waiting thread may block before the wait
+  // checks its deadline and interrupts again.
+  static constexpr std::chrono::microseconds kPumpSlice{2000};
   struct Pending {
     bool done = false;
     CdpResult result;
@@ -73,7 +80,6 @@ class CdpConnection {
     std::string sessionId;
     std::uint64_t interruptsAtStart = 0;
   };
-  bool Answered(const Pending& pending) const;
   void Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why);
 
   std::int64_t Register(std::shared_ptr<Pending> pending, const std::string& sessionId);

@@ -96,6 +96,7 @@ std::unique_ptr<WebSocketClient> WebSocketClient::Connect(int port, const std::s
 WebSocketClient::WebSocketClient(Socket socket, std::string leftover)
     : socket_(std::move(socket)),
       buffer_(std::move(leftover)),
+      block_(1 << 18),
       maskSeed_(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
 WebSocketClient::~WebSocketClient() { Close(); }
@@ -115,7 +116,6 @@ bool WebSocketClient::Send(const std::string& message) {
   std::string frame;
   frame.reserve(message.size() + 14);
   AppendClientFrame(WsOpcode::kText, message, maskSeed_, frame);
-  lastSend_ = std::chrono::steady_clock::now().time_since_epoch().count();
   return SendAll(socket_.Get(), frame.data(), frame.size());
 }
 
@@ -127,61 +127,115 @@ void WebSocketClient::Close() {
   socket_.Reset();
 }
 
-void WebSocketClient::ReadLoop() {
-  WsMessageAssembler assembler;
-  std::string why = "the browser closed the connection";
-  size_t offset = 0;
-  std::vector<char> block(1 << 18);
+bool WebSocketClient::HandleBuffered(size_t& handled, std::string& why) {
   for (;;) {
     WsFrame frame;
-    const WsParse parsed = TakeFrame(buffer_, offset, frame);
+    const WsParse parsed = TakeFrame(buffer_, offset_, frame);
     if (parsed == WsParse::kError) {
       why = "malformed frame";
-      break;
+      return false;
     }
-    if (parsed == WsParse::kFrame) {
-      if (frame.opcode == WsOpcode::kClose) break;
-      if (frame.opcode == WsOpcode::kPing) {
-        std::lock_guard<std::mutex> lock(sendMutex_);
-        std::string pong;
-        AppendClientFrame(WsOpcode::kPong, frame.payload, maskSeed_, pong);
-        SendAll(socket_.Get(), pong.data(), pong.size());
-        continue;
-      }
-      std::string message;
-      bool error = false;
-      if (assembler.Add(std::move(frame), message, error)) onMessage_(message);
-      if (error) {
-        why = "bad fragment order";
-        break;
-      }
+    if (parsed != WsParse::kFrame) break;
+    if (frame.opcode == WsOpcode::kClose) {
+      why = "the browser closed the connection";
+      return false;
+    }
+    if (frame.opcode == WsOpcode::kPing) {
+      std::lock_guard<std::mutex> lock(sendMutex_);
+      std::string pong;
+      AppendClientFrame(WsOpcode::kPong, frame.payload, maskSeed_, pong);
+      SendAll(socket_.Get(), pong.data(), pong.size());
       continue;
     }
-    // Need more bytes: drop what was consumed, then read a large block.
-    if (offset > 0) {
-      buffer_.erase(0, offset);
-      offset = 0;
+    std::string message;
+    bool error = false;
+    if (assembler_.Add(std::move(frame), message, error)) {
+      ++handled;
+      onMessage_(message);
     }
-    const int n = recv(socket_.Get(), block.data(), static_cast<int>(block.size()), 0);
-    if (n > 0) {
-      buffer_.append(block.data(), static_cast<size_t>(n));
-      continue;
+    if (error) {
+      why = "bad fragment order";
+      return false;
     }
-    if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && !closing_) {
-      // An answer is due soon after a command: look for it without going to
-      // sleep, which costs more than the answer's wait under Wine.
-      const auto sinceSend = std::chrono::steady_clock::now().time_since_epoch().count() - lastSend_.load();
-      if (sinceSend < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kEagerRead).count()) {
-        std::this_thread::yield();
-      } else {
-        WaitReady(socket_.Get(), false, 100000);
-      }
-      continue;
-    }
-    if (closing_) why = "closed";
-    break;
   }
+  // Drop what was consumed before more is read.
+  if (offset_ > 0) {
+    buffer_.erase(0, offset_);
+    offset_ = 0;
+  }
+  return true;
+}
+
+WebSocketClient::ReadResult WebSocketClient::ReadOnce(std::string& why) {
+  const int n = recv(socket_.Get(), block_.data(), static_cast<int>(block_.size()), 0);
+  if (n > 0) {
+    buffer_.append(block_.data(), static_cast<size_t>(n));
+    return ReadResult::kRead;
+  }
+  if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && !closing_) return ReadResult::kNothing;
+  why = closing_ ? "closed" : "the browser closed the connection";
+  return ReadResult::kEnded;
+}
+
+bool WebSocketClient::ReadAvailable(std::string& why) {
+  for (;;) {
+    size_t handled = 0;
+    if (!HandleBuffered(handled, why)) return false;
+    switch (ReadOnce(why)) {
+      case ReadResult::kRead: continue;
+      case ReadResult::kNothing: return true;
+      case ReadResult::kEnded: return false;
+    }
+  }
+}
+
+void WebSocketClient::End(const std::string& why) {
+  if (ended_.exchange(true)) return;
   if (onClosed_) onClosed_(why);
+}
+
+bool WebSocketClient::Pump(std::chrono::microseconds wait) {
+  if (ended_ || closing_) return false;
+  ++pumpers_;
+  std::string why;
+  bool alive = true;
+  {
+    // Whole messages already buffered first; otherwise one wait and one
+    // read: every socket call is a trip to the Wine server.
+    std::lock_guard<std::mutex> lock(readMutex_);
+    size_t handled = 0;
+    alive = HandleBuffered(handled, why);
+    if (alive && handled == 0 && WaitReady(socket_.Get(), false, static_cast<long>(wait.count()))) {
+      const ReadResult read = ReadOnce(why);
+      alive = read != ReadResult::kEnded && HandleBuffered(handled, why);
+    }
+  }
+  lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
+  --pumpers_;
+  if (!alive) End(why);
+  return alive;
+}
+
+bool WebSocketClient::StandingAside() const {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch().count() - lastPump_.load();
+  return pumpers_ > 0 || since < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kStandAside).count();
+}
+
+void WebSocketClient::ReadLoop() {
+  std::string why;
+  for (;;) {
+    if (closing_) why = "closed";
+    if (ended_ || closing_) break;
+    if (StandingAside()) {
+      std::this_thread::sleep_for(kStandAside);
+      continue;
+    }
+    WaitReady(socket_.Get(), false, 100000);
+    if (StandingAside()) continue;  // the waiting thread reads what came
+    std::lock_guard<std::mutex> lock(readMutex_);
+    if (!ReadAvailable(why)) break;
+  }
+  End(why);
 }
 
 }  // namespace engine

@@ -22,6 +22,13 @@ LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler))
 
 LocalHttpServer::~LocalHttpServer() {
   closesocket(listener_);  // ends the accept loop
+  {
+    // The browser may hold a connection open without sending a request on
+    // it (a request it has paused, or one it opened ahead of time).
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    if (serving_ != INVALID_SOCKET) shutdown(serving_, SD_BOTH);
+  }
   thread_.join();
   WSACleanup();
 }
@@ -35,7 +42,17 @@ void LocalHttpServer::Serve() {
   for (;;) {
     const SOCKET connection = accept(listener_, nullptr, nullptr);
     if (connection == INVALID_SOCKET) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) {
+        closesocket(connection);
+        return;
+      }
+      serving_ = connection;
+    }
     Respond(connection);
+    std::lock_guard<std::mutex> lock(mutex_);
+    serving_ = INVALID_SOCKET;
     closesocket(connection);
   }
 }

@@ -33,6 +33,8 @@ class LocalHttpServer {
 
   Handler handler_;
   SOCKET listener_ = INVALID_SOCKET;
+  SOCKET serving_ = INVALID_SOCKET;  // guarded by mutex_
+  bool stopping_ = false;            // guarded by mutex_
   unsigned short port_ = 0;
   std::mutex mutex_;
   std::vector<std::string> requestLines_;
