@@ -61,7 +61,9 @@ bool SendAll(Endpoint& to, const char* bytes, size_t size, HANDLE stop) {
   return true;
 }
 
-bool SendAll(Endpoint& to, const std::string& bytes, HANDLE stop) { return SendAll(to, bytes.data(), bytes.size(), stop); }
+bool SendAll(Endpoint& to, const std::string& bytes, HANDLE stop) {
+  return SendAll(to, bytes.data(), bytes.size(), stop);
+}
 
 // Reads into `buffer` until `parse` finds a whole message there (or
 // something else), then drops that message from the buffer; kInvalid too
@@ -233,8 +235,8 @@ void SocksRelay::Serve(Socket accepted) {
   }
   if (!SendAll(browser, socks5::MethodChoice(socks5::kMethodNoLogin), stop)) return;
   socks5::Addressed request;
-  if (ReadMessage(browser, fromBrowser, [&](size_t& used) { return socks5::ParseAddressed(fromBrowser, used, request); },
-                  stop, deadline) != Parsed::kComplete) {
+  auto readRequest = [&](size_t& used) { return socks5::ParseAddressed(fromBrowser, used, request); };
+  if (ReadMessage(browser, fromBrowser, readRequest, stop, deadline) != Parsed::kComplete) {
     SendAll(browser, socks5::FailureReply(socks5::kGeneralFailure), stop);
     return;
   }

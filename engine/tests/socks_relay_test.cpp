@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -55,7 +56,8 @@ struct SilentListener {
 TEST(SocksRelay, DestroyingItEndsConnectionsWaitingOnTheProxyAndFreesItsPort) {
   WinsockScope winsock;
   SilentListener silent;
-  std::unique_ptr<SocksRelay> relay = SocksRelay::Start({"127.0.0.1", static_cast<uint16_t>(silent.port), "kelo", "pass"});
+  std::unique_ptr<SocksRelay> relay =
+      SocksRelay::Start({"127.0.0.1", static_cast<uint16_t>(silent.port), "kelo", "pass"});
   ASSERT_TRUE(relay);
   const int port = relay->Port();
   ASSERT_GT(port, 0);
