@@ -22,6 +22,7 @@
 #include "cookie_jar.h"
 #include "cookie_store.h"
 #include "export_guard.h"
+#include "socks_relay.h"
 #include "text_utf.h"
 
 using namespace engine;
@@ -224,8 +225,11 @@ void WKE_CALL wkePerformCookieCommand(wkeWebView id, int command) {
 // 5 SOCKS5 with names resolved by the proxy; 0 (or a record without host)
 // goes back to a direct page. An HTTP proxy's login challenge is answered
 // with the record's user name and password. The browser cannot log in to
-// SOCKS proxies: their user name and password are not used. Cookies of a
-// proxied view are its context's own (the jar file holds the direct ones).
+// SOCKS proxies, so a SOCKS5 record with a user name goes through a relay
+// of the view's own on 127.0.0.1 (see SocksRelay) that logs in for it; it
+// lives as long as the view keeps that proxy. SOCKS4 has no password: its
+// user name and password are not used. Cookies of a proxied view are its
+// context's own (the jar file holds the direct ones).
 void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
   WithView(id, [&](View& view) {
     Engine& engine = *Engine::Get();
@@ -239,13 +243,23 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
       default: break;
     }
     if (scheme.empty() && view.BrowserContextId().empty()) return;  // already direct
+    auto field = [](const char* text, size_t size) { return std::string(text, strnlen(text, size)); };
+    const std::string user = proxy ? field(proxy->username, sizeof(proxy->username)) : "";
+    std::unique_ptr<SocksRelay> relay;
     std::string context;
     if (!scheme.empty()) {
+      std::string port = std::to_string(proxy->port);
+      if (scheme == "socks5" && !user.empty()) {
+        relay = SocksRelay::Start({host, proxy->port, user, field(proxy->password, sizeof(proxy->password))});
+        if (!relay) return;
+        host = "127.0.0.1";
+        port = std::to_string(relay->Port());
+      }
       if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
       // "<-loopback>": the proxy serves 127.0.0.1 too, which browsers
       // otherwise always reach directly.
       const CdpResult made = engine.Call("Target.createBrowserContext",
-                                         {{"proxyServer", scheme + "://" + host + ":" + std::to_string(proxy->port)},
+                                         {{"proxyServer", scheme + "://" + host + ":" + port},
                                           {"proxyBypassList", "<-loopback>"},
                                           {"disposeOnDetach", false}});
       if (!made.ok) return;
@@ -262,11 +276,9 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
     engine.RerouteView(oldSession, sessionId, view.Id());
     engine.Send("Target.closeTarget", {{"targetId", oldTarget}});
     if (!oldContext.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
+    view.KeepProxyRelay(std::move(relay));
     const bool http = type == WKE_PROXY_HTTP;
-    const std::string user = http ? std::string(proxy->username, strnlen(proxy->username, sizeof(proxy->username))) : "";
-    const std::string password =
-        http ? std::string(proxy->password, strnlen(proxy->password, sizeof(proxy->password))) : "";
-    view.Overrides()->SetLogin(user, password);
+    view.Overrides()->SetLogin(http ? user : "", http ? field(proxy->password, sizeof(proxy->password)) : "");
     view.Open();
     view.ApplySettings();
     view.UpdateFetch();

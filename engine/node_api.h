@@ -65,6 +65,12 @@ typedef struct wkeRect {
 } wkeRect;
 
 // Proxy record of wkeSetViewProxy: 208 bytes, texts UTF-8 and NUL-padded.
+// An HTTP proxy's login challenge is answered with username/password. The
+// browser itself cannot log in to SOCKS proxies: for SOCKS5 (types 4 and 5)
+// with a user name the view gets a relay of its own listening on 127.0.0.1
+// only, which logs in to the proxy (RFC 1929) for each connection; the
+// password stays in the engine's memory and is never logged or written.
+// SOCKS4 has no password: its user name and password are not used.
 enum wkeProxyType {
   WKE_PROXY_NONE = 0,
   WKE_PROXY_HTTP = 1,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine.h"
+#include "socks_relay.h"
 #include "text_utf.h"
 #include "websocket_frame.h"
 
@@ -35,6 +36,8 @@ const char kPageWatchScript[] =
 
 View::View(Engine& engine, std::string targetId, std::string sessionId)
     : engine_(engine), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
+
+void View::KeepProxyRelay(std::unique_ptr<SocksRelay> relay) { proxyRelay_ = std::move(relay); }
 
 View::~View() {
   if (Engine* engine = Engine::Get()) engine->Decoder().Forget(id_);

@@ -20,6 +20,7 @@
 namespace engine {
 
 class Engine;
+class SocksRelay;
 
 // What the view asks of the browser's frame stream.
 Json ScreencastParams();
@@ -85,6 +86,9 @@ class View {
   // A page of another browser context replaces this view's page (proxy).
   void Rebind(std::string targetId, std::string sessionId, std::string browserContextId);
   const std::string& BrowserContextId() const { return browserContextId_; }
+  // The relay that logs the page's context in to its SOCKS5 proxy, kept as
+  // long as the view uses that proxy (null: none).
+  void KeepProxyRelay(std::unique_ptr<SocksRelay> relay);
 
   CdpResult Call(const std::string& method, Json params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
@@ -181,6 +185,7 @@ class View {
   std::string failReason_;                  // why the current load failed
   std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
   std::string browserContextId_;                           // empty: the browser's default
+  std::unique_ptr<SocksRelay> proxyRelay_;
 
   int width_ = 800;
   int height_ = 600;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <sstream>
 #include <string>
@@ -660,6 +661,217 @@ TEST_F(EventsTest, AViewBehindAProxyWithLoginWhileAnotherGoesDirect) {
   wkeSetViewProxy(proxied, &dead);
   ASSERT_TRUE(LoadAndWait(proxied, url));
   EXPECT_TRUE(wkeIsLoadingFailed(proxied) & 0xFF);
+  wkeDestroyWebView(proxied);
+}
+
+
+// A SOCKS5 proxy that demands a login (user "kelo", password "pass") and
+// carries CONNECTs to 127.0.0.1 only; it counts logins and relayed
+// connections. Written here from the RFCs, apart from the engine's code.
+class TestSocksProxy {
+ public:
+  TestSocksProxy() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    int size = sizeof(address);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 16);
+    acceptor_ = std::thread([this] { Accept(); });
+  }
+  TestSocksProxy(const TestSocksProxy&) = delete;
+  TestSocksProxy& operator=(const TestSocksProxy&) = delete;
+  ~TestSocksProxy() {
+    stopping_ = true;
+    closesocket(listener_);
+    acceptor_.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (SOCKET s : open_) shutdown(s, SD_BOTH);  // ends the workers' reads
+    }
+    for (auto& worker : workers_) worker.join();
+    WSACleanup();
+  }
+  int Port() const { return port_; }
+  int LoginsAccepted() const { return loginsAccepted_; }
+  int LoginsRefused() const { return loginsRefused_; }
+  int Relayed() const { return relayed_; }
+  int LastDestinationPort() const { return lastPort_; }
+
+ private:
+  void Accept() {
+    for (;;) {
+      SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET || stopping_) {
+        if (client != INVALID_SOCKET) closesocket(client);
+        return;
+      }
+      Track(client);
+      workers_.emplace_back([this, client] {
+        SOCKET target = Handshake(client);
+        if (target != INVALID_SOCKET) {
+          Pipe(client, target);
+          Close(target);
+        }
+        Close(client);
+      });
+    }
+  }
+  void Track(SOCKET s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_.push_back(s);
+  }
+  void Close(SOCKET s) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_.erase(std::find(open_.begin(), open_.end(), s));
+    }
+    closesocket(s);
+  }
+  static bool ReadExactly(SOCKET s, std::string& out, int count) {
+    out.assign(count, '\0');
+    for (int got = 0; got < count;) {
+      const int n = recv(s, &out[got], count - got, 0);
+      if (n <= 0) return false;
+      got += n;
+    }
+    return true;
+  }
+  static int Byte(const std::string& bytes, size_t i) { return static_cast<unsigned char>(bytes[i]); }
+  static void Send(SOCKET s, const std::string& bytes) { send(s, bytes.data(), static_cast<int>(bytes.size()), 0); }
+
+  // Greeting, login, CONNECT; the socket to the destination, or none.
+  SOCKET Handshake(SOCKET client) {
+    std::string head, methods, field;
+    if (!ReadExactly(client, head, 2) || Byte(head, 0) != 5 || !ReadExactly(client, methods, Byte(head, 1)) ||
+        methods.find('\x02') == std::string::npos) {
+      Send(client, std::string("\x05\xFF", 2));
+      return INVALID_SOCKET;
+    }
+    Send(client, std::string("\x05\x02", 2));
+    std::string user, password;
+    if (!ReadExactly(client, head, 2) || Byte(head, 0) != 1 || !ReadExactly(client, user, Byte(head, 1)) ||
+        !ReadExactly(client, field, 1) || !ReadExactly(client, password, Byte(field, 0)))
+      return INVALID_SOCKET;
+    if (user != "kelo" || password != "pass") {
+      ++loginsRefused_;
+      Send(client, std::string("\x01\x01", 2));
+      return INVALID_SOCKET;
+    }
+    ++loginsAccepted_;
+    Send(client, std::string("\x01\x00", 2));
+    std::string host, port;
+    if (!ReadExactly(client, head, 4) || Byte(head, 0) != 5 || Byte(head, 1) != 1) return INVALID_SOCKET;
+    if (Byte(head, 3) == 1) {
+      if (!ReadExactly(client, field, 4)) return INVALID_SOCKET;
+      host = std::to_string(Byte(field, 0)) + "." + std::to_string(Byte(field, 1)) + "." +
+             std::to_string(Byte(field, 2)) + "." + std::to_string(Byte(field, 3));
+    } else if (Byte(head, 3) != 3 || !ReadExactly(client, field, 1) || !ReadExactly(client, host, Byte(field, 0))) {
+      return INVALID_SOCKET;
+    }
+    if (!ReadExactly(client, port, 2)) return INVALID_SOCKET;
+    const std::string reply = std::string("\x05\x00\x00\x01\x7F\x00\x00\x01", 8) + port;
+    lastPort_ = Byte(port, 0) << 8 | Byte(port, 1);
+    if (host != "127.0.0.1" && host != "localhost") {
+      Send(client, std::string("\x05\x02\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+      return INVALID_SOCKET;
+    }
+    SOCKET target = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    Track(target);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(lastPort_));
+    if (connect(target, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      Send(client, std::string("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+      Close(target);
+      return INVALID_SOCKET;
+    }
+    ++relayed_;
+    Send(client, reply);
+    return target;
+  }
+  static void Pipe(SOCKET a, SOCKET b) {
+    char chunk[16384];
+    for (;;) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(a, &readable);
+      FD_SET(b, &readable);
+      if (select(0, &readable, nullptr, nullptr, nullptr) <= 0) return;
+      for (SOCKET from : {a, b}) {
+        if (!FD_ISSET(from, &readable)) continue;
+        const int n = recv(from, chunk, sizeof(chunk), 0);
+        if (n <= 0) return;
+        Send(from == a ? b : a, std::string(chunk, n));
+      }
+    }
+  }
+
+  SOCKET listener_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> loginsAccepted_{0}, loginsRefused_{0}, relayed_{0}, lastPort_{0};
+  std::mutex mutex_;
+  std::vector<SOCKET> open_;
+  std::thread acceptor_;
+  std::vector<std::thread> workers_;
+};
+
+TEST_F(EventsTest, ASocks5ProxyWithLoginIsReachedThroughTheEnginesRelay) {
+  TestSocksProxy proxy;
+  server.Serve("/page", Page("text/html", "<title>through socks</title>"));
+  const std::string url = server.Url("/page");
+  const wkeWebView proxied = wkeCreateWebView();
+  ASSERT_NE(proxied, 0u);
+
+  // Both SOCKS5 types log in; the page comes from the server through the proxy.
+  int pages = 0;
+  for (int type : {WKE_PROXY_SOCKS5, WKE_PROXY_SOCKS5HOSTNAME}) {
+    SCOPED_TRACE(type);
+    const int relayedBefore = proxy.Relayed();
+    const wkeProxy record = ProxyRecord(type, proxy.Port(), "kelo", "pass");
+    wkeSetViewProxy(proxied, &record);
+    ASSERT_TRUE(LoadAndWait(proxied, url));
+    EXPECT_FALSE(wkeIsLoadingFailed(proxied) & 0xFF);
+    EXPECT_EQ(Eval(proxied, L"return document.title"), "through socks");
+    EXPECT_GT(proxy.Relayed(), relayedBefore);
+    EXPECT_EQ(proxy.LastDestinationPort(), server.Port());
+    EXPECT_EQ(server.Count("/page"), ++pages);
+  }
+  EXPECT_EQ(proxy.LoginsRefused(), 0);
+
+  // Another view goes direct: the proxy sees nothing of it.
+  const int relayed = proxy.Relayed(), logins = proxy.LoginsAccepted();
+  ASSERT_TRUE(LoadAndWait(view, url));
+  EXPECT_EQ(Eval(view, L"return document.title"), "through socks");
+  EXPECT_EQ(server.Count("/page"), ++pages);
+  EXPECT_EQ(proxy.Relayed(), relayed);
+  EXPECT_EQ(proxy.LoginsAccepted(), logins);
+
+  // A refused login and an unreachable proxy: the load fails, in bounded
+  // time, and nothing reaches the server.
+  struct Failing {
+    const char* what;
+    int port;
+    const char* password;
+  } failing[] = {{"wrong password", proxy.Port(), "wrong"}, {"nothing listens", ClosedPort(), "pass"}};
+  for (const Failing& f : failing) {
+    SCOPED_TRACE(f.what);
+    const wkeProxy record = ProxyRecord(WKE_PROXY_SOCKS5, f.port, "kelo", f.password);
+    wkeSetViewProxy(proxied, &record);
+    ASSERT_TRUE(LoadAndWait(proxied, url));
+    EXPECT_TRUE(wkeIsLoadingFailed(proxied) & 0xFF);
+    EXPECT_NE(Eval(proxied, L"return document.title"), "through socks");
+    EXPECT_EQ(server.Count("/page"), pages);
+  }
+  EXPECT_GE(proxy.LoginsRefused(), 1);
+  EXPECT_EQ(proxy.Relayed(), relayed);
   wkeDestroyWebView(proxied);
 }
 
