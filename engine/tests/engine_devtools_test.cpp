@@ -24,18 +24,17 @@ bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 30000) {
   return testing_support::PumpMessagesUntil(done, timeoutMs);
 }
 
+BOOL CALLBACK CollectDevtoolsWindow(HWND window, LPARAM list) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (std::wstring(name) == L"KeloDevtoolsWindow") reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 // The DevTools windows of this thread (and so of this process).
 std::vector<HWND> DevtoolsWindows() {
   std::vector<HWND> found;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM list) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (std::wstring(name) == L"KeloDevtoolsWindow") reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), &CollectDevtoolsWindow, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -188,6 +187,34 @@ TEST_F(DevtoolsTest, OpensOneTopLevelWindowShowingTheFrontEndOfTheView) {
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0], window);
   EXPECT_EQ(FrontEndPages(), 1);
+}
+
+// Typed into the front end's console through the window, a script changes
+// the inspected page: keys and characters reach the front end, and it is
+// connected to this view's page.
+TEST_F(DevtoolsTest, KeysTypedIntoTheWindowRunInTheInspectedPage) {
+  wkeShowDevtools(view, nullptr, nullptr, nullptr);
+  const std::vector<HWND> windows = DevtoolsWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  const HWND window = windows[0];
+  ASSERT_TRUE(WaitFor([&] { return TitleOf(window).find("DevTools - ") == 0; })) << TitleOf(window);
+  const auto key = [&](UINT message, WPARAM code) { SendMessageW(window, message, code, 1); };
+  // The front end takes keys once it has drawn itself and settled.
+  ASSERT_TRUE(WaitFor([&] {
+    UpdateWindow(window);
+    return ColoursShown(window) > 8;
+  }));
+  WaitFor([] { return false; }, 3000);
+  // Escape opens the console drawer with its prompt focused.
+  key(WM_KEYDOWN, VK_ESCAPE);
+  key(WM_KEYUP, VK_ESCAPE);
+  WaitFor([] { return false; }, 1000);
+  for (wchar_t c : std::wstring(L"document.title='typed '+(6*7)")) key(WM_CHAR, c);
+  key(WM_KEYDOWN, VK_RETURN);
+  key(WM_CHAR, L'\r');
+  key(WM_KEYUP, VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return engine::WideToUtf8(wkeGetTitleW(view)) == "typed 42"; }))
+      << engine::WideToUtf8(wkeGetTitleW(view));
 }
 
 TEST_F(DevtoolsTest, WindowAndItsPageGoWithTheWindowTheViewOrTheEngine) {
