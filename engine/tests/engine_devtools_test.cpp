@@ -44,8 +44,9 @@ std::string TitleOf(HWND window) {
   return engine::WideToUtf8(title);
 }
 
-// The number of colours in the window's client area as it is on screen.
-size_t ColoursShown(HWND window) {
+// The number of colours in the window's client area as it is on screen,
+// or in its part right of `left`.
+size_t ColoursShown(HWND window, int left = 0) {
   RECT client{};
   GetClientRect(window, &client);
   const int width = client.right, height = client.bottom;
@@ -61,7 +62,8 @@ size_t ColoursShown(HWND window) {
   GdiFlush();
   std::set<DWORD> colours;
   const DWORD* pixels = static_cast<const DWORD*>(bits);
-  for (int i = 0; i < width * height; ++i) colours.insert(pixels[i] & 0xFFFFFF);
+  for (int y = 0; y < height; ++y)
+    for (int x = left; x < width; ++x) colours.insert(pixels[y * width + x] & 0xFFFFFF);
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
@@ -187,6 +189,15 @@ TEST_F(DevtoolsTest, OpensOneTopLevelWindowShowingTheFrontEndOfTheView) {
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0], window);
   EXPECT_EQ(FrontEndPages(), 1);
+
+  // A wider window: the page is laid out again at its size and fills it.
+  RECT client{};
+  GetClientRect(window, &client);
+  SetWindowPos(window, nullptr, 0, 0, 1240, 900, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(WaitFor([&] {
+    UpdateWindow(window);
+    return ColoursShown(window, client.right + 10) > 2;
+  })) << "the area the window gained shows the front end";
 }
 
 // Typed into the front end's console through the window, a script changes
