@@ -85,6 +85,9 @@ std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(Engine& engine, const Cre
                                 1024, 720, nullptr, nullptr, windowClass.hInstance, self.get());
   if (!window) return nullptr;
   self->window_.Attach(window);
+  // Making the window resized the page, which ran engine events: look it up again.
+  page = engine.FindView(frontEnd);
+  if (!page) return nullptr;
   page->host = window;  // the front end's own dialogs belong to its window
   // Shown first, so the page has the window's size before it lays out.
   ShowWindow(window, SW_SHOWNORMAL);
@@ -92,6 +95,8 @@ std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(Engine& engine, const Cre
   if (View* shown = engine.FindView(frontEnd)) shown->Navigate(args.frontEndUrl);
   return self;
 }
+
+void DevtoolsWindow::UnregisterWindowClass() { UnregisterClassW(kDevtoolsWindowClass, ThisModule()); }
 
 DevtoolsWindow::~DevtoolsWindow() {
   if (HWND window = window_.Get()) SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -34,6 +34,10 @@ class DevtoolsWindow {
   // Destroys the window and closes the internal page.
   ~DevtoolsWindow();
 
+  // A class of a DLL outlives the DLL unless it is removed: called once no
+  // window of it is left.
+  static void UnregisterWindowClass();
+
   HWND Window() const { return window_.Get(); }
   std::uint32_t FrontEndView() const { return frontEnd_; }
   void BringToFront();

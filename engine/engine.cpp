@@ -68,6 +68,7 @@ void Engine::Shutdown() {
   // DevTools windows first: each closes its internal page while the
   // connection may still be there.
   while (!devtools_.empty()) CloseDevtools(devtools_.begin()->first);
+  DevtoolsWindow::UnregisterWindowClass();
   if (connection_ && !connection_->IsClosed()) {
     std::vector<std::uint32_t> ids;
     views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
@@ -209,7 +210,7 @@ bool Engine::ShowDevtools(std::uint32_t id, const std::string& path) {
   std::unique_ptr<DevtoolsWindow> window = DevtoolsWindow::Create(*this, {id, url});
   // Making the window runs routines, which may have destroyed the view or
   // opened its window already.
-  if (!window || !views_.Find(id) || devtools_.count(id)) return false;
+  if (!window || !views_.Find(id) || !views_.Find(window->FrontEndView()) || devtools_.count(id)) return false;
   devtools_[id] = std::move(window);
   return true;
 }
