@@ -157,6 +157,26 @@ std::string ToBrowserPath(const std::string& windowsPath) {
   return result;
 }
 
+std::string BrowserFileUrl(const std::string& windowsPath) {
+  // The browser may be a Linux program under Wine, which needs the Unix path.
+  std::string path = ToBrowserPath(windowsPath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  std::string url = "file://";
+  if (!path.empty() && path[0] != '/') url += '/';
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (c <= 0x20 || c == '%' || c == '#' || c == '?' || c >= 0x80) {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    } else {
+      url += static_cast<char>(c);
+    }
+  }
+  return url;
+}
+
 std::string FindBrowser(std::string& error) {
   const std::string configured = ConfiguredBrowser();
   if (!configured.empty()) return configured;

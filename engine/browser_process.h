@@ -46,5 +46,7 @@ std::string FindBrowser(std::string& error);
 bool RunningUnderWine();
 // The Unix path of a Windows path under Wine; the path itself elsewhere.
 std::string ToBrowserPath(const std::string& windowsPath);
+// A Windows file path (UTF-8) as the browser's file address.
+std::string BrowserFileUrl(const std::string& windowsPath);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "devtools_front_end.h"
+#include "devtools_window.h"
 #include "frame_decoder.h"
 #include "network_jobs.h"
 #include "view.h"
@@ -63,6 +65,10 @@ bool Engine::Connect(std::string& error) {
 }
 
 void Engine::Shutdown() {
+  // DevTools windows first: each closes its internal page while the
+  // connection may still be there.
+  while (!devtools_.empty()) CloseDevtools(devtools_.begin()->first);
+  DevtoolsWindow::UnregisterWindowClass();
   if (connection_ && !connection_->IsClosed()) {
     std::vector<std::uint32_t> ids;
     views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
@@ -168,8 +174,11 @@ std::uint32_t Engine::CreateView() {
 }
 
 void Engine::DestroyView(std::uint32_t id) {
+  CloseDevtools(id);
   std::unique_ptr<View> view = views_.Remove(id);
   if (!view) return;
+  // The internal page of a DevTools window going away closes its window.
+  if (view->inspects) CloseDevtools(view->inspects);
   {
     std::lock_guard<std::mutex> lock(sessionsMutex_);
     viewsBySession_.erase(view->SessionId());
@@ -186,6 +195,30 @@ void Engine::DestroyView(std::uint32_t id) {
   // code still on the stack: the object goes at the next create or destroy.
   retired_.clear();
   retired_.push_back(std::move(view));
+}
+
+bool Engine::ShowDevtools(std::uint32_t id, const std::string& path) {
+  const auto open = devtools_.find(id);
+  if (open != devtools_.end()) {
+    open->second->BringToFront();
+    return true;
+  }
+  View* view = views_.Find(id);
+  // A DevTools window's own page is not inspected in turn.
+  if (!view || view->inspects || !Alive()) return false;
+  const std::string url = DevtoolsFrontEndUrl(path, process_->Port(), view->TargetId());
+  std::unique_ptr<DevtoolsWindow> window = DevtoolsWindow::Create(*this, {id, url});
+  // Making the window runs routines, which may have destroyed the view or
+  // opened its window already.
+  if (!window || !views_.Find(id) || !views_.Find(window->FrontEndView()) || devtools_.count(id)) return false;
+  devtools_[id] = std::move(window);
+  return true;
+}
+
+void Engine::CloseDevtools(std::uint32_t id) {
+  auto entry = devtools_.extract(id);
+  // The window is destroyed here, after it has left the table, so whatever
+  // its teardown reaches sees it gone.
 }
 
 void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params) {

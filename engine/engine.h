@@ -22,6 +22,7 @@ namespace engine {
 
 class View;
 class FrameDecoder;
+class DevtoolsWindow;
 
 // Time limits of waiting calls: page scripts may run long; other commands
 // answer at once unless the browser is stuck.
@@ -67,6 +68,12 @@ class Engine {
     views_.ForEach(f);
   }
 
+  // Opens the DevTools window of a view, or brings its open one to the
+  // front; false when there is no such view or the window cannot be made.
+  bool ShowDevtools(std::uint32_t view, const std::string& path);
+  // Closes the DevTools window of a view, if it has one.
+  void CloseDevtools(std::uint32_t view);
+
   // Frame handles: one per (view, frame id), stable while the view lives.
   std::uint32_t FrameHandle(std::uint32_t view, const std::string& frameId);
   const FrameRef* FindFrame(std::uint32_t handle) const;
@@ -92,6 +99,7 @@ class Engine {
   std::unique_ptr<FrameDecoder> decoder_;
 
   HandleTable<View> views_;
+  std::map<std::uint32_t, std::unique_ptr<DevtoolsWindow>> devtools_;  // by inspected view
   std::vector<std::unique_ptr<View>> retired_;
   std::mutex sessionsMutex_;  // the reader thread routes by session
   struct SessionRoute {

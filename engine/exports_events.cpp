@@ -63,10 +63,15 @@ KELO_REGISTRATION(wkeOnMouseOverUrlChanged, wkeMouseOverUrlChangedCallback, mous
 KELO_REGISTRATION(wkeOnWillMediaLoad, wkeWillMediaLoadCallback, willMediaLoad)
 #undef KELO_REGISTRATION
 
-// The browser's own DevTools front end for the view is not shown in a
-// window of its own yet: the routine is kept, and nothing opens.
-void WKE_CALL wkeShowDevtools(wkeWebView id, const wchar_t*, wkeOnShowDevtoolsCallback routine, void* param) {
-  WithView(id, [&](View& view) { view.routines.showDevtools.Set(routine, param); });
+// Opens the view's DevTools window (or brings it to the front) and then
+// calls the routine once, on this thread, with the view and its value. The
+// routine is not kept.
+void WKE_CALL wkeShowDevtools(wkeWebView id, const wchar_t* path, wkeOnShowDevtoolsCallback routine, void* param) {
+  GuardedVoid([&] {
+    Engine* engine = Engine::Get();
+    if (!ViewOf(id) || !engine->ShowDevtools(id, path ? WideToUtf8(path) : std::string())) return;
+    if (routine) routine(id, param);
+  });
 }
 
 // The page's icon (its link rel=icon, else /favicon.ico) is fetched by the

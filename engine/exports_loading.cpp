@@ -9,27 +9,6 @@ namespace {
 
 std::string Utf8Of(const wchar_t* text) { return text ? WideToUtf8(text) : std::string(); }
 
-// A Windows file path as the browser's file address (the browser may be a
-// Linux program under Wine, which needs the Unix path).
-std::string FileUrl(const std::string& windowsPath) {
-  std::string path = ToBrowserPath(windowsPath);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  std::string url = "file://";
-  if (!path.empty() && path[0] != '/') url += '/';
-  static const char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : path) {
-    if (c <= 0x20 || c == '%' || c == '#' || c == '?' || c >= 0x80) {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    } else {
-      url += static_cast<char>(c);
-    }
-  }
-  return url;
-}
-
 }  // namespace
 
 void WKE_CALL wkeLoadURLW(wkeWebView id, const wchar_t* url) {
@@ -55,7 +34,7 @@ void WKE_CALL wkeLoadHtmlWithBaseUrl(wkeWebView id, const char* html, const char
 }
 
 void WKE_CALL wkeLoadFileW(wkeWebView id, const wchar_t* path) {
-  WithView(id, [&](View& view) { view.Navigate(FileUrl(Utf8Of(path))); });
+  WithView(id, [&](View& view) { view.Navigate(BrowserFileUrl(Utf8Of(path))); });
 }
 
 void WKE_CALL wkePostURLW(wkeWebView id, const wchar_t* url, const char* postData, int postLen) {

@@ -34,6 +34,15 @@
 // - wkeGetViewDC is a memory DC with the view's 32-bit bitmap selected.
 // - wkeSetDragFiles drops the files at once (enter, over, drop); the engine
 //   reads the strings during the call and does not keep or delete them.
+// - wkeShowDevtools opens the view's DevTools in a top-level window of the
+//   class "KeloDevtoolsWindow" (one per view: a second call brings it to the
+//   front), then calls the routine once with the view and its value; an
+//   unknown view opens nothing and calls nothing. The front end is the one
+//   the browser serves (it accepts a DevTools connection from no other
+//   page), so `path` may only choose its entry page by the path's last part:
+//   "inspector.html", "devtools_app.html" or "js_app.html"; anything else,
+//   null or empty means "inspector.html". The window goes when it is closed,
+//   when the view is destroyed and at wkeFinalize.
 #pragma once
 
 #include <stddef.h>

@@ -144,6 +144,8 @@ class View {
 
   // Host window, user values, name, switches
   HWND host = nullptr;
+  // For the internal page of a DevTools window: the view it inspects.
+  std::uint32_t inspects = 0;
   ViewSettings settings;
   std::map<std::string, void*> userValues;
   std::string name;

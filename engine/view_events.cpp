@@ -184,6 +184,9 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool wa
       if (!alive()) return;
     }
   } else if (method == "Page.windowOpen") {
+    // A link the DevTools front end opens (its help pages) must not replace
+    // the front end in its window.
+    if (inspects) return;
     const std::string address = params.value("url", std::string());
     if (!settings.newWindowNavigation || !routines.createView) {
       // No place of its own to go: the page opens in this view.

@@ -37,7 +37,6 @@ struct ViewRoutines {
   Routine<wkeNetResponseCallback> response;
   Routine<wkeMouseOverUrlChangedCallback> mouseOverUrl;
   Routine<wkeWillMediaLoadCallback> willMediaLoad;
-  Routine<wkeOnShowDevtoolsCallback> showDevtools;
   Routine<wkeOnNetGetFaviconCallback> favicon;
 
   // Routines that need the page's requests paused for them.

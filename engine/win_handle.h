@@ -31,4 +31,26 @@ class KernelHandle {
   HANDLE h_ = nullptr;
 };
 
+// A window this code created: destroyed with the object (UI thread only).
+class OwnedWindow {
+ public:
+  OwnedWindow() = default;
+  explicit OwnedWindow(HWND window) : window_(window) {}
+  OwnedWindow(const OwnedWindow&) = delete;
+  OwnedWindow& operator=(const OwnedWindow&) = delete;
+  ~OwnedWindow() {
+    if (window_) DestroyWindow(window_);
+  }
+  HWND Get() const { return window_; }
+  explicit operator bool() const { return window_ != nullptr; }
+  // Takes `window` over, destroying the one held before.
+  void Attach(HWND window) {
+    if (window_ && window_ != window) DestroyWindow(window_);
+    window_ = window;
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
 }  // namespace engine
