@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "automation/locators.h"
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
 #include "bench/bench_page.h"
@@ -81,6 +83,18 @@ int main() {
   const double roundtrip = Median([&] {
     correct = scriptHost.ValueToText(scriptHost.GetGlobalExec(), scriptHost.RunScript("return 1")) == "1" && correct;
   });
+  // The match locator's own work inside the page (its loop reads the outer
+  // HTML of every element of the tag), timed by the page itself: the floor
+  // under the match operation whatever the engine does.
+  const std::string timedLocator = "var t0 = performance.now();" +
+                                   automation::BuildMatchLocator("", "input", "id=\"" + last + "\"") +
+                                   "return (performance.now() - t0).toFixed(4);";
+  std::vector<double> pageTimes;
+  for (int i = 0; i < 100; ++i)
+    pageTimes.push_back(
+        std::atof(scriptHost.ValueToText(scriptHost.GetGlobalExec(), scriptHost.RunScript(timedLocator)).c_str()));
+  std::sort(pageTimes.begin(), pageTimes.end());
+  const double pageWork = pageTimes[pageTimes.size() / 2];
 
   host.DestroyView();
   DestroyWindow(window);
@@ -94,5 +108,7 @@ int main() {
   std::printf("automation.roundtrip_p50_ms=%.3f\n", roundtrip);
   std::printf("automation.locator_vs_match=%.2f\n", match > 0 ? locator / match : 0);
   std::printf("automation.match_vs_roundtrip=%.2f\n", roundtrip > 0 ? match / roundtrip : 0);
+  std::printf("automation.match_page_work_p50_ms=%.3f\n", pageWork);
+  std::printf("automation.match_floor_vs_roundtrip=%.2f\n", roundtrip > 0 ? (roundtrip + pageWork) / roundtrip : 0);
   return 0;
 }

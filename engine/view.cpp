@@ -99,6 +99,11 @@ void View::ResetLoad(bool loading) {
   failReason_.clear();
 }
 
+void View::BeginOwnNavigation() {
+  ResetLoad(true);
+  awaitingStart_ = true;
+}
+
 void View::OnFrameNavigated(const Json& frame) {
   const std::string id = frame.value("id", std::string());
   std::string address = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
@@ -119,14 +124,23 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   if (method == "Page.frameStartedNavigating") {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
   } else if (method == "Page.frameStartedLoading") {
-    if (params.value("frameId", std::string()) == mainFrameId_) ResetLoad(true);
+    if (params.value("frameId", std::string()) == mainFrameId_) {
+      ResetLoad(true);
+      awaitingStart_ = false;
+    }
   } else if (method == "Page.frameNavigated") {
-    if (!params.value("frame", Json::object()).contains("parentId")) navigating_ = false;
+    if (!params.value("frame", Json::object()).contains("parentId")) {
+      navigating_ = false;
+      awaitingStart_ = false;  // also a page restored from the back-forward cache
+    }
     OnFrameNavigated(params.value("frame", Json::object()));
   } else if (method == "Page.navigatedWithinDocument") {
     const std::string frameId = params.value("frameId", std::string());
     frameUrls_[frameId] = params.value("url", std::string());
-    if (frameId == mainFrameId_) url_ = frameUrls_[frameId];
+    if (frameId == mainFrameId_) {
+      url_ = frameUrls_[frameId];
+      awaitingStart_ = false;
+    }
   } else if (method == "Page.frameAttached") {
     frameUrls_.emplace(params.value("frameId", std::string()), std::string());
   } else if (method == "Page.frameDetached") {
@@ -136,6 +150,9 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   } else if (method == "Page.domContentEventFired") {
     load_.documentReady = true;
     if (settings.editable) engine_.Send("Runtime.evaluate", {{"expression", "document.designMode='on'"}}, sessionId_);
+  } else if (awaitingStart_ && (method == "Page.loadEventFired" || method == "Page.frameStoppedLoading" ||
+                                 method == "Page.domContentEventFired")) {
+    // The page before the one asked for finishing its load.
   } else if (method == "Page.loadEventFired") {
     load_.documentReady = true;
     load_.loading = false;
@@ -224,7 +241,7 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   sessionId_ = std::move(sessionId);
   browserContextId_ = std::move(browserContextId);
   load_ = LoadState{};
-  navigating_ = false;
+  navigating_ = awaitingStart_ = false;
   url_ = "about:blank";
   mainFrameId_.clear();
   frameUrls_.clear();
@@ -235,13 +252,13 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
 }
 
 void View::Navigate(const std::string& url) {
-  ResetLoad(true);
+  BeginOwnNavigation();
   engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_](CdpResult&& result) {
     Engine* engine = Engine::Get();
     View* view = engine ? engine->FindView(id) : nullptr;
     if (!view) return;
     const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
-    if (!error.empty()) view->navigating_ = false;
+    if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
     if (!error.empty() && error != "net::ERR_ABORTED") {
       view->load_.failed = true;
       view->load_.succeeded = false;
@@ -254,6 +271,7 @@ void View::LoadHtml(const std::string& htmlUtf8) {
   Call("Page.navigate", {{"url", "about:blank"}});
   Call("Page.setDocumentContent", {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
   load_ = LoadState{false, true, false, true, true};
+  awaitingStart_ = false;
 }
 
 void View::LoadHtmlWithBaseUrl(const std::string& htmlUtf8, const std::string& baseUrl) {
@@ -267,7 +285,7 @@ void View::PostUrl(const std::string& url, const std::string& body) {
 }
 
 void View::Reload() {
-  ResetLoad(true);
+  BeginOwnNavigation();
   engine_.Send("Page.reload", Json::object(), sessionId_);
 }
 
@@ -283,8 +301,10 @@ bool View::GoBy(int step, bool justAsk) {
   const int target = current + step;
   if (current < 0 || target < first || target >= static_cast<int>(entries.size())) return false;
   if (justAsk) return true;
-  ResetLoad(true);
-  return Call("Page.navigateToHistoryEntry", {{"entryId", entries[target].value("id", 0)}}).ok;
+  BeginOwnNavigation();
+  if (Call("Page.navigateToHistoryEntry", {{"entryId", entries[target].value("id", 0)}}).ok) return true;
+  awaitingStart_ = false;
+  return false;
 }
 
 View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint32_t frameHandle,

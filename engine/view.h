@@ -157,6 +157,9 @@ class View {
 
  private:
   void ResetLoad(bool loading);
+  // A navigation this view asked for: until the browser reports it started,
+  // load events still coming for the page before belong to that page.
+  void BeginOwnNavigation();
   // Calls the routines an event concerns; the last thing HandleEvent does,
   // since a routine may destroy this view.
   void NotifyRoutines(const std::string& method, const Json& params, bool wasCompleted);
@@ -174,6 +177,7 @@ class View {
 
   LoadState load_;
   bool navigating_ = false;  // the main frame waits for its next document
+  bool awaitingStart_ = false;  // see BeginOwnNavigation
   std::string url_ = "about:blank";
   std::string mainFrameId_;
   std::map<std::string, std::string> frameUrls_;    // frame id -> address
