@@ -6,16 +6,24 @@ namespace {
 
 // The seven element tests, in the order they are tried and counted. A key
 // is matched against the element's own texts, so keys work for ids, names,
-// classes, visible texts, markup, form values and link targets alike.
+// classes, visible texts, markup, form values and link targets alike. Each
+// text is read only when its test comes: the visible text and the markup
+// cost far more than the others on a large page, and an element without
+// children has neither (both are then the empty text, without asking;
+// elements outside HTML, such as SVG's, have no visible-text member at all).
 constexpr std::string_view kLibrary = R"JS(
-function x_tests(dom) {
-  return [dom.id, dom.getAttribute ? dom.getAttribute("name") : undefined, dom.className,
-          dom.innerText, dom.innerHTML, dom.value, dom.href];
-}
+var x_tests = [
+  function(dom) { return dom.id; },
+  function(dom) { return dom.getAttribute ? dom.getAttribute("name") : undefined; },
+  function(dom) { return dom.className; },
+  function(dom) { return dom.firstChild === null && "innerText" in dom ? "" : dom.innerText; },
+  function(dom) { return dom.firstChild === null ? "" : dom.innerHTML; },
+  function(dom) { return dom.value; },
+  function(dom) { return dom.href; }
+];
 function check(dom, text) {
-  var values = x_tests(dom);
-  for (var t = 0; t < values.length; t++) {
-    if (values[t] === text) return true;
+  for (var t = 0; t < x_tests.length; t++) {
+    if (x_tests[t](dom) === text) return true;
   }
   return false;
 }
@@ -65,9 +73,8 @@ function find(doc, str, jmp, nick) {
       }
       continue;
     }
-    var values = x_tests(dom);
-    for (var t = 0; t < values.length; t++) {
-      if (values[t] !== text) continue;
+    for (var t = 0; t < x_tests.length; t++) {
+      if (x_tests[t](dom) !== text) continue;
       if (num == jmp) return dom;
       num++;
       if (t == 1) break;

@@ -78,7 +78,8 @@ TEST_F(PageScriptBehaviour, HelperTextFunctions) {
 TEST_F(PageScriptBehaviour, TagValueLocatorKeyRules) {
   Show("<p>p0</p><p>p1</p><p id=\"a\" class=\"a\">both</p><p class=\"a\">later</p><p id=\"3x\">tx</p>"
        "<p data-id=\"7\">seven</p><p data-id=\"7\">seven2</p><p>p7</p>"
-       "<input name=\"n\" value=\"n\" id=\"named\"><input value=\"n\" id=\"after\">");
+       "<input name=\"n\" value=\"n\" id=\"named\"><input value=\"n\" id=\"after\">"
+       "<b></b><b id=\"b2\"></b><svg><rect></rect><rect id=\"r2\"></rect></svg>");
   struct Case {
     ElementTarget target;
     std::string answer;
@@ -99,6 +100,12 @@ TEST_F(PageScriptBehaviour, TagValueLocatorKeyRules) {
   for (const Case& c : cases)
     EXPECT_EQ(RunLibrary(scripts::GetElementInnerHtml(c.target)), c.answer)
         << c.target.key << " " << c.target.index << " " << c.target.matchAttr;
+  // An empty key: an element without children has the empty visible text
+  // and markup (each counted, after its empty id and class); an SVG element
+  // has no visible text and no class text, so only its id and markup count.
+  EXPECT_EQ(RunLibrary(scripts::ReadElementProperty(Key("b", "", 3), "id")), "");
+  EXPECT_EQ(RunLibrary(scripts::ReadElementProperty(Key("b", "", 5), "id")), "b2");
+  EXPECT_EQ(RunLibrary(scripts::ReadElementProperty(Key("rect", "", 2), "id")), "r2");
   // A holding name test ends that element's tests: its value is not counted.
   EXPECT_EQ(RunLibrary(scripts::ReadElementProperty(Key("input", "n", 1), "id")), "after");
   // The suffix makes the operation act on a member of the element.
