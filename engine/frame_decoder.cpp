@@ -45,26 +45,55 @@ bool DecodeImage(const std::string& bytes, DecodedFrame& frame) {
   toolkit::ComRef<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
     return false;
+  return DecodeImage(factory.Get(), bytes, frame);
+}
+
+bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedFrame& frame) {
   toolkit::ComRef<IWICStream> stream;
   toolkit::ComRef<IWICBitmapDecoder> decoder;
   toolkit::ComRef<IWICBitmapFrameDecode> source;
-  toolkit::ComRef<IWICFormatConverter> converter;
+  WICPixelFormatGUID format{};
   if (FAILED(factory->CreateStream(stream.Out())) ||
       FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                           static_cast<DWORD>(bytes.size()))) ||
       FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())) ||
-      FAILED(decoder->GetFrame(0, source.Out())) || FAILED(factory->CreateFormatConverter(converter.Out())) ||
-      FAILED(converter->Initialize(source.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom)))
+      FAILED(decoder->GetFrame(0, source.Out())) || FAILED(source->GetPixelFormat(&format)))
     return false;
+  // The browser's frames are opaque pictures that decode to 24-bit rows;
+  // widening those here is far cheaper than a general format converter.
   UINT width = 0, height = 0;
-  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 16384 || height > 16384)
+  if (FAILED(source->GetSize(&width, &height)) || width == 0 || height == 0 || width > 16384 || height > 16384)
     return false;
   frame.width = static_cast<int>(width);
   frame.height = static_cast<int>(height);
-  frame.pixels.resize(static_cast<size_t>(width) * height * 4);
-  if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(frame.pixels.size()), frame.pixels.data())))
-    return false;
+  const size_t pixelCount = static_cast<size_t>(width) * height;
+  frame.pixels.resize(pixelCount * 4);
+  if (format == GUID_WICPixelFormat32bppBGRA) {
+    if (FAILED(source->CopyPixels(nullptr, width * 4, static_cast<UINT>(frame.pixels.size()), frame.pixels.data())))
+      return false;
+  } else if (format == GUID_WICPixelFormat24bppBGR) {
+    const UINT stride = (width * 3 + 3) & ~3u;
+    thread_local std::vector<std::uint8_t> rows;  // kept: see FrameDecoder::spare_
+    rows.resize(static_cast<size_t>(stride) * height);
+    if (FAILED(source->CopyPixels(nullptr, stride, static_cast<UINT>(rows.size()), rows.data()))) return false;
+    for (UINT y = 0; y < height; ++y) {
+      const std::uint8_t* in = &rows[static_cast<size_t>(y) * stride];
+      std::uint8_t* out = &frame.pixels[static_cast<size_t>(y) * width * 4];
+      for (UINT x = 0; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 0xFF;
+      }
+    }
+  } else {
+    toolkit::ComRef<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+        FAILED(converter->Initialize(source.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)) ||
+        FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(frame.pixels.size()), frame.pixels.data())))
+      return false;
+  }
   frame.changed = RECT{0, 0, frame.width, frame.height};
   return true;
 }
@@ -88,6 +117,11 @@ void FrameDecoder::Submit(std::uint32_t view, std::string base64) {
   wake_.notify_all();
 }
 
+void FrameDecoder::Recycle(std::vector<std::uint8_t> pixels) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_.size() < 4) spare_.push_back(std::move(pixels));
+}
+
 void FrameDecoder::Forget(std::uint32_t view) {
   std::lock_guard<std::mutex> lock(mutex_);
   waiting_.erase(view);
@@ -96,9 +130,13 @@ void FrameDecoder::Forget(std::uint32_t view) {
 
 void FrameDecoder::Run() {
   toolkit::MultithreadedApartment apartment;
+  // One imaging factory for the thread's life, not one per frame.
+  toolkit::ComRef<IWICImagingFactory> factory;
+  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()));
   for (;;) {
     std::uint32_t view = 0;
     std::string base64;
+    auto frame = std::make_shared<DecodedFrame>();
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
@@ -107,10 +145,13 @@ void FrameDecoder::Run() {
       view = it->first;
       base64 = std::move(it->second);
       waiting_.erase(it);
+      if (!spare_.empty()) {
+        frame->pixels = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
     std::string bytes;
-    auto frame = std::make_shared<DecodedFrame>();
-    if (!Base64Decode(base64, bytes) || !DecodeImage(bytes, *frame)) continue;
+    if (!factory.Get() || !Base64Decode(base64, bytes) || !DecodeImage(factory.Get(), bytes, *frame)) continue;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       auto previous = previous_.find(view);
@@ -124,6 +165,7 @@ void FrameDecoder::Run() {
       Engine* engine = Engine::Get();
       if (!engine) return;
       if (View* target = engine->FindView(view)) target->OnFrame(std::move(*frame));
+      engine->Decoder().Recycle(std::move(frame->pixels));
     });
   }
 }

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <wincodec.h>
+
 #include "ui_dispatcher.h"
 
 namespace engine {
@@ -23,6 +25,7 @@ struct DecodedFrame {
 
 // Decodes a PNG or JPEG image with the platform's codecs; false on failure.
 bool DecodeImage(const std::string& bytes, DecodedFrame& frame);
+bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedFrame& frame);
 
 class FrameDecoder {
  public:
@@ -35,6 +38,8 @@ class FrameDecoder {
   void Submit(std::uint32_t view, std::string base64);
   // UI thread: the view is gone (or resized): forget its frames.
   void Forget(std::uint32_t view);
+  // UI thread: a frame's pixels are used; their memory serves a later frame.
+  void Recycle(std::vector<std::uint8_t> pixels);
 
  private:
   void Run();
@@ -44,6 +49,9 @@ class FrameDecoder {
   std::condition_variable wake_;
   std::map<std::uint32_t, std::string> waiting_;  // newest undecoded frame per view
   std::map<std::uint32_t, DecodedFrame> previous_;  // decoder thread only, except Forget
+  // Pixel buffers handed back: fresh large blocks cost page faults on every
+  // frame, which under Wine take longer than the decoding.
+  std::vector<std::vector<std::uint8_t>> spare_;
   bool stopping_ = false;
   std::thread thread_;
 };
