@@ -21,6 +21,7 @@
 #include "engine/text_utf.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/test_paths.h"
 
@@ -543,15 +544,7 @@ class TestProxy {
   TestProxy() {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    int size = sizeof(address);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 16);
+    listener_ = testing_support::ListenOnLoopback(port_);
     acceptor_ = std::thread([this] { Accept(); });
   }
   TestProxy(const TestProxy&) = delete;
@@ -610,7 +603,7 @@ class TestProxy {
   }
 
   SOCKET listener_;
-  int port_ = 0;
+  unsigned short port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> served_{0}, challenged_{0}, pages_{0};
   std::thread acceptor_;
@@ -673,15 +666,7 @@ class TestSocksProxy {
   TestSocksProxy() {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    int size = sizeof(address);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    listen(listener_, 16);
+    listener_ = testing_support::ListenOnLoopback(port_);
     acceptor_ = std::thread([this] { Accept(); });
   }
   TestSocksProxy(const TestSocksProxy&) = delete;
@@ -814,7 +799,7 @@ class TestSocksProxy {
   }
 
   SOCKET listener_;
-  int port_ = 0;
+  unsigned short port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<int> loginsAccepted_{0}, loginsRefused_{0}, relayed_{0}, lastPort_{0};
   std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include "loopback_listener.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -41,21 +43,11 @@ const char* Reason(int status) {
 
 HttpServer::HttpServer() {
   static WinsockUser winsock;
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  unsigned short port = 0;
+  const SOCKET s = ListenOnLoopback(port, 64);
   listener_ = s;
   if (s == INVALID_SOCKET) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  int length = sizeof(address);
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(s, 64) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    closesocket(s);
-    listener_ = INVALID_SOCKET;
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  port_ = port;
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -2,21 +2,14 @@
 
 #include <ws2tcpip.h>
 
+#include "tests/support/loopback_listener.h"
+
 namespace webview::testing {
 
 LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler)) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
-  listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  listen(listener_, 16);
-  int size = sizeof(address);
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  listener_ = testing_support::ListenOnLoopback(port_);
   thread_ = std::thread([this] { Serve(); });
 }
 
