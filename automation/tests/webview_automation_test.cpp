@@ -2,6 +2,8 @@
 // WebViewHost, driven through WebViewScriptHost.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
 #include "tests/support/http_server.h"
+#include "webview/engine_library.h"
 #include "webview/tests/engine_fixture.h"
 
 namespace automation {
@@ -238,6 +241,113 @@ TEST_F(WebViewAutomationTest, NavigatePageAddsTheSchemeAndGoToUrlDoesNot) {
   // goes to the host "abc" (which does not resolve; the address is what counts).
   automation_->NavigatePage("abc");
   EXPECT_TRUE(PumpUntil([&] { return host_.GetUrl().rfind("http://abc", 0) == 0; })) << host_.GetUrl();
+}
+
+// What the network routines below act on: the automation and where to
+// send a moved request.
+struct NetworkPlan {
+  PageAutomation* automation;
+  std::string target;
+};
+
+int WKE_CALL AnswerOrMove(wkeWebView, void* userValue, const char* url, wkeNetJob job) {
+  auto* plan = static_cast<NetworkPlan*>(userValue);
+  const std::string address = url;
+  if (address.find("/answered") != std::string::npos) {
+    plan->automation->SetResponseData(job, "<html><head><title>answered</title></head></html>");
+    plan->automation->SetResponseMimeType(job, "text/html");
+  } else if (address.find("/moved") != std::string::npos) {
+    plan->automation->RedirectResponse(job, plan->target);
+  } else if (address.find("/hooked") != std::string::npos) {
+    plan->automation->HookRequest(job);
+  }
+  return 0;
+}
+
+void WKE_CALL Rewrite(wkeWebView, void* userValue, const char* url, wkeNetJob job, void*, int) {
+  if (std::string(url).find("/hooked") == std::string::npos) return;
+  static_cast<NetworkPlan*>(userValue)->automation->SetResponseData(
+      job, "<html><head><title>rewritten</title></head></html>");
+}
+
+TEST_F(WebViewAutomationTest, NetworkForwardsAnswerMoveAndRewriteRequests) {
+  server_.Serve("/answered", testing_support::Page("text/html", "<title>from the server</title>"));
+  server_.Serve("/moved", testing_support::Page("text/html", "<title>from the server</title>"));
+  server_.Serve("/target", testing_support::Page("text/html", "<title>target</title>"));
+  server_.Serve("/hooked", testing_support::Page("text/html", "<title>original</title>"));
+  NetworkPlan plan{automation_.get(), server_.Url("/target")};
+  host_.OnLoadUrlBegin(&AnswerOrMove, &plan);
+  host_.OnLoadUrlEnd(&Rewrite, &plan);
+
+  host_.LoadUrl(server_.Url("/answered"));
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "answered"; })) << host_.GetTitle();
+  EXPECT_EQ(server_.Count("/answered"), 0);
+
+  host_.LoadUrl(server_.Url("/moved"));
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "target"; })) << host_.GetTitle();
+  EXPECT_EQ(server_.Count("/moved"), 0);
+
+  host_.LoadUrl(server_.Url("/hooked"));
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "rewritten"; })) << host_.GetTitle();
+  EXPECT_EQ(server_.Count("/hooked"), 1);  // the server answered; its body was replaced
+  host_.OnLoadUrlBegin(nullptr, nullptr);
+  host_.OnLoadUrlEnd(nullptr, nullptr);
+}
+
+std::vector<std::wstring> consoleLines;
+int alertBoxes = 0;
+
+void WKE_CALL KeepConsoleLine(wkeWebView, void*, int, wkeString message, wkeString, unsigned, wkeString) {
+  const wchar_t* text = webview::node::wkeGetStringW(message);
+  consoleLines.push_back(text ? text : L"");
+}
+
+void WKE_CALL CountAlertBox(wkeWebView, void*, wkeString) { ++alertBoxes; }
+
+bool ConsoleHas(const std::wstring& line) {
+  for (const std::wstring& seen : consoleLines)
+    if (seen == line) return true;
+  return false;
+}
+
+TEST_F(WebViewAutomationTest, UnlockPageAndAlertInterception) {
+  Show("<p>locked</p><script>document.oncontextmenu = document.onselectstart = document.ondragstart ="
+       " document.onmousedown = document.onkeydown = function(){return false;};</script>");
+  const std::string handlers =
+      "return [document.oncontextmenu(), document.onselectstart(), document.ondragstart(),"
+      " document.onmousedown(), document.onkeydown()].join()";
+  ASSERT_EQ(Evaluate(handlers), "false,false,false,false,false");
+  automation_->UnlockPage();
+  EXPECT_EQ(Evaluate(handlers), "true,true,true,true,true");
+
+  // An alert the page raises after interception goes to the console, and
+  // no box is shown (the box routine would count it).
+  consoleLines.clear();
+  alertBoxes = 0;
+  host_.OnConsole(&KeepConsoleLine, nullptr);
+  host_.OnAlertBox(&CountAlertBox, nullptr);
+  EXPECT_EQ(automation_->InterceptAlerts(), "success");
+  EXPECT_EQ(Evaluate("alert('hi'); return 'after'"), "after");
+  EXPECT_TRUE(PumpUntil([&] { return ConsoleHas(L"拦截信息框:   hi"); }));
+  EXPECT_EQ(automation_->InterceptAlertBoxes(), "success");
+  EXPECT_EQ(Evaluate("alert('yo'); return 'after'"), "after");
+  EXPECT_TRUE(PumpUntil([&] { return ConsoleHas(L"拦截信息框:yo"); }));
+  EXPECT_EQ(alertBoxes, 0);
+  host_.OnConsole(nullptr, nullptr);
+  host_.OnAlertBox(nullptr, nullptr);
+}
+
+TEST_F(WebViewAutomationTest, CapturePageGivesABitmapFileOfTheWholePage) {
+  Show("<div style='width:300px;height:2000px;background:#123456'></div>");
+  const std::vector<std::uint8_t> file = automation_->CapturePage();
+  ASSERT_GT(file.size(), 54u);
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[1], 'M');
+  const auto le32 = [&](size_t at) {
+    return static_cast<std::int32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+  };
+  EXPECT_EQ(static_cast<size_t>(le32(2)), file.size());
+  EXPECT_GE(std::abs(le32(22)), 2000);  // the page's whole height, not the view's
 }
 
 }  // namespace
