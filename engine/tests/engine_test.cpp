@@ -397,7 +397,8 @@ TEST(EngineLifecycle, TwoProcessesEachStartAndEndTheirOwnBrowser) {
     ASSERT_TRUE(child.started);
     EXPECT_EQ(child.exitCode, 0u) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
-    EXPECT_EQ(BrowsersOf(child.processId), 0) << "a browser outlived its program";
+    // The browser's helper processes end moments after the browser itself.
+    EXPECT_TRUE(WaitFor([&] { return BrowsersOf(child.processId) == 0; }, 15000)) << "a browser outlived its program";
   }
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
 }
