@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine.h"
+#include "png_decoder.h"
 #include "toolkit/com_ref.h"
 #include "view.h"
 #include "websocket_frame.h"
@@ -38,9 +40,20 @@ RECT ChangedRect(const DecodedFrame& before, const DecodedFrame& after) {
   return RECT{left, top, right, bottom};
 }
 
+// The browser's own PNG frames, without the platform's general decoder:
+// under Wine that one takes 15 to 20 ms for an 800 x 600 frame.
+bool DecodeBrowserPng(const std::string& bytes, DecodedFrame& frame) {
+  if (!DecodeFramePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), frame.width, frame.height,
+                      frame.pixels))
+    return false;
+  frame.changed = RECT{0, 0, frame.width, frame.height};
+  return true;
+}
+
 }  // namespace
 
 bool DecodeImage(const std::string& bytes, DecodedFrame& frame) {
+  if (DecodeBrowserPng(bytes, frame)) return true;
   toolkit::MultithreadedApartment apartment;
   toolkit::ComRef<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
@@ -49,6 +62,8 @@ bool DecodeImage(const std::string& bytes, DecodedFrame& frame) {
 }
 
 bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedFrame& frame) {
+  if (DecodeBrowserPng(bytes, frame)) return true;
+  if (!factory) return false;
   toolkit::ComRef<IWICStream> stream;
   toolkit::ComRef<IWICBitmapDecoder> decoder;
   toolkit::ComRef<IWICBitmapFrameDecode> source;
@@ -151,7 +166,11 @@ void FrameDecoder::Run() {
       }
     }
     std::string bytes;
-    if (!factory.Get() || !Base64Decode(base64, bytes) || !DecodeImage(factory.Get(), bytes, *frame)) continue;
+    try {
+      if (!Base64Decode(base64, bytes) || !DecodeImage(factory.Get(), bytes, *frame)) continue;
+    } catch (const std::bad_alloc&) {
+      continue;  // a frame too large for memory now: the next one may fit
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       auto previous = previous_.find(view);
