@@ -116,7 +116,6 @@ bool WebSocketClient::Send(const std::string& message) {
   std::string frame;
   frame.reserve(message.size() + 14);
   AppendClientFrame(WsOpcode::kText, message, maskSeed_, frame);
-  lastSend_ = std::chrono::steady_clock::now().time_since_epoch().count();
   return SendAll(socket_.Get(), frame.data(), frame.size());
 }
 
@@ -231,11 +230,7 @@ void WebSocketClient::ReadLoop() {
       std::this_thread::sleep_for(kStandAside);
       continue;
     }
-    const auto sinceSend = std::chrono::steady_clock::now().time_since_epoch().count() - lastSend_.load();
-    if (sinceSend < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kEagerRead).count())
-      std::this_thread::yield();
-    else
-      WaitReady(socket_.Get(), false, 100000);
+    WaitReady(socket_.Get(), false, 100000);
     if (StandingAside()) continue;  // the waiting thread reads what came
     std::lock_guard<std::mutex> lock(readMutex_);
     if (!ReadAvailable(why)) break;

@@ -117,12 +117,6 @@ class WebSocketClient : public MessageSender {
   std::atomic<int> pumpers_{0};
   std::atomic<std::int64_t> lastPump_{0};
   static constexpr std::chrono::milliseconds kStandAside{5};
-  // When the last message went out (steady clock ticks). A message nobody
-  // waits for (a request let go on, a frame acknowledged) is soon followed by
-  // the browser's next event: the reader looks for it without going to sleep
-  // for a short while, as waking a sleeping thread costs more under Wine.
-  std::atomic<std::int64_t> lastSend_{0};
-  static constexpr std::chrono::microseconds kEagerRead{1500};
   std::uint32_t maskSeed_;
 };
 

@@ -16,7 +16,7 @@ inline bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs
       DispatchMessageW(&message);
     }
     if (done()) return true;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
   return done();
 }
