@@ -2,7 +2,9 @@
 // with no request routine, with a begin routine that touches nothing, and
 // with a routine that answers every sub-resource itself. Prints the median
 // of each (milliseconds) and the cost of a routine that touches nothing as
-// engine.intercept.ratio (goal: at most 1.3).
+// engine.intercept.ratio (goal: at most 1.3). Beside it, the same loads
+// through Puppeteer's own protocol session, with every request paused and
+// let go on untouched: the price Chromium itself asks for pausing.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/node_api.h"
+#include "bench/bench_page.h"
 #include "engine/text_utf.h"
 #include "tests/support/http_server.h"
 
@@ -98,5 +100,6 @@ int main() {
   std::printf("engine.intercept.ratio=%.2f\n", a > 0 ? b / a : 0.0);
   wkeDestroyWebView(view);
   wkeFinalize();
+  bench::RunPuppeteer("intercept", "'" + server.Url("/page?") + "' " + std::to_string(kRounds));
   return 0;
 }

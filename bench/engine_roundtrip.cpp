@@ -3,12 +3,10 @@
 // Chromium with the same flags, in one run.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/bench_page.h"
-#include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
 
 namespace {
@@ -26,21 +24,6 @@ std::string PageHtml() {
 double Percentile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))];
-}
-
-// Runs the Puppeteer side through the Linux node; its p50, or 0.
-double PuppeteerMedian(const std::string& url) {
-  const char* modules = std::getenv("KELO_NODE_MODULES");
-  const char* script = std::getenv("KELO_PUPPETEER_SCRIPT");
-  if (!modules || !script) {
-    std::puts("puppeteer.skipped=no puppeteer-core (run through ./kelo bench)");
-    return 0;
-  }
-  const std::string output = testing_support::RunShell(std::string("NODE_PATH='") + modules + "' node '" + script +
-                                                       "' '" + url + "' " + std::to_string(kRuns));
-  std::fputs(output.c_str(), stdout);
-  const auto at = output.find("puppeteer.roundtrip.p50_ms=");
-  return at == std::string::npos ? 0 : std::atof(output.c_str() + at + 27);
 }
 
 }  // namespace
@@ -80,7 +63,8 @@ int main() {
   std::printf("engine.roundtrip.answers_correct=%d\n", correct ? 1 : 0);
   std::printf("engine.roundtrip.p50_ms=%.3f\n", ours);
   std::printf("engine.roundtrip.p99_ms=%.3f\n", Percentile(times, 0.99));
-  const double theirs = PuppeteerMedian(url);
+  const double theirs =
+      bench::Figure(bench::RunPuppeteer("roundtrip", "'" + url + "' " + std::to_string(kRuns)), "puppeteer.roundtrip.p50_ms");
   if (theirs > 0) std::printf("engine.roundtrip.ratio=%.3f\n", ours / theirs);
   return 0;
 }
