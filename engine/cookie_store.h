@@ -9,4 +9,8 @@ namespace engine {
 // the jar's to write (a file that could not be read is left as it is).
 void SaveCookieJar();
 
+// A page may have set cookies (its load has finished): the jar file is
+// brought up to date soon after, on the UI thread, when its text changed.
+void NoteCookiesMayHaveChanged();
+
 }  // namespace engine

@@ -5,7 +5,8 @@
 // cookies.dat in it) or wkeSetCookieJarFullPath (a file), holds them across
 // runs in the Netscape cookie-file format: it is read when the path is set
 // (its cookies join the browser's), and written after wkeSetCookie, after
-// the cookie commands and at wkeFinalize. A file that cannot be read as a
+// the cookie commands, after each page load (the cookies a page set, when
+// they changed the file's text) and at wkeFinalize. A file that cannot be read as a
 // cookie file is never overwritten: the jar then only reads.
 //
 // wkeSetCookieEnabled(false) turns off what the engine does with cookies
@@ -33,6 +34,8 @@ struct Jar {
   std::wstring path;   // empty: no file
   bool writable = false;
   bool enabled = true;
+  bool savePending = false;  // a save after a page load is on its way
+  std::string written;       // the text last written, or read, for `path`
 };
 
 Jar& TheJar() {
@@ -98,6 +101,7 @@ void LoadJar(Engine& engine) {
     return;
   }
   jar.writable = ReadCookieFile(text, cookies);
+  jar.written = text;
   if (!jar.writable) {
     OutputDebugStringW((L"node.dll: the cookie file " + jar.path + L" is not a cookie file; it is left as it is\n").c_str());
     return;
@@ -115,6 +119,7 @@ void SetJarPath(std::wstring path) {
   engine->Drain();
   TheJar().path = std::move(path);
   TheJar().writable = false;
+  TheJar().written.clear();
   if (!TheJar().path.empty()) LoadJar(*engine);
 }
 
@@ -131,15 +136,38 @@ std::string PageCookies(View& view) {
 
 namespace engine {
 
-void SaveCookieJar() {
+namespace {
+
+void SaveJar(bool onlyWhenChanged) {
   Engine* engine = Engine::Get();
-  const Jar& jar = TheJar();
+  Jar& jar = TheJar();
   if (!engine || !engine->Alive() || jar.path.empty() || !jar.writable) return;
   const CdpResult all = engine->Call("Storage.getCookies");
   if (!all.ok) return;  // nothing known: keep the file as it is
   std::vector<Cookie> cookies;
   for (const Json& c : all.value.value("cookies", Json::array())) cookies.push_back(CookieFromProtocol(c));
-  WriteFileWhole(jar.path, WriteCookieFile(cookies));
+  std::string text = WriteCookieFile(cookies);
+  if (onlyWhenChanged && text == jar.written) return;
+  if (WriteFileWhole(jar.path, text)) jar.written = std::move(text);
+}
+
+}  // namespace
+
+void SaveCookieJar() {
+  TheJar().savePending = false;  // also at finalise, when a posted save may never run
+  SaveJar(false);
+}
+
+void NoteCookiesMayHaveChanged() {
+  Engine* engine = Engine::Get();
+  Jar& jar = TheJar();
+  if (!engine || jar.path.empty() || !jar.writable || jar.savePending) return;
+  jar.savePending = true;
+  // Not inside the event's own handling: the save asks the browser in turn.
+  engine->Dispatcher().Post([] {
+    TheJar().savePending = false;
+    SaveJar(true);
+  });
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cookie_store.h"
 #include "engine.h"
 #include "socks_relay.h"
 #include "text_utf.h"
@@ -158,6 +159,7 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     load_.loading = false;
     load_.completed = true;
     load_.succeeded = !load_.failed;
+    NoteCookiesMayHaveChanged();
   } else if (method == "Page.frameStoppedLoading") {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = false;
     if (params.value("frameId", std::string()) == mainFrameId_ && !load_.completed) {

@@ -535,6 +535,25 @@ TEST_F(EventsTest, CookiesPersistInTheJarFile) {
   wkeSetCookieJarFullPath(view, nullptr);
 }
 
+TEST_F(EventsTest, CookiesAPageSetsReachTheJarFileAfterItsLoad) {
+  testing_support::ScratchFolder scratch;
+  const std::wstring jar = std::wstring(scratch.Path().begin(), scratch.Path().end()) + L"\\cookies.dat";
+  testing_support::HttpResponse page = Page("text/html", "<script>document.cookie='scripted=7; max-age=3600'</script>");
+  page.headers.push_back({"Set-Cookie", "served=6; Max-Age=3600"});
+  server.Serve("/sets", page);
+  wkeSetCookieJarFullPath(view, jar.c_str());
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/sets")));
+  // Neither wkeSetCookie, a command nor the end of the program wrote it.
+  EXPECT_TRUE(testing_support::PumpMessagesUntil(
+      [&] {
+        const std::string file = FileText(jar);
+        return file.find("\tserved\t6\n") != std::string::npos && file.find("\tscripted\t7\n") != std::string::npos;
+      },
+      10000))
+      << FileText(jar);
+  wkeSetCookieJarFullPath(view, nullptr);
+}
+
 // ---- proxy ---------------------------------------------------------------------
 
 // An HTTP proxy on 127.0.0.1 that wants the login kelo / pass ("a2VsbzpwYXNz"
