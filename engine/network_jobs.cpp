@@ -59,6 +59,43 @@ Json WithHeader(Json headers, const std::string& name, const std::string& value)
   return out;
 }
 
+// The character set a browser of this system reads undeclared text in, as
+// Chrome does on a Windows of that language; "" where it is windows-1252,
+// the browser's own default.
+std::string SystemCharset() {
+  switch (GetACP()) {
+    case 936: return "GBK";
+    case 950: return "Big5";
+    case 932: return "Shift_JIS";
+    case 949: return "EUC-KR";
+    case 874: return "windows-874";
+    case 1250: return "windows-1250";
+    case 1251: return "windows-1251";
+    case 1253: return "windows-1253";
+    case 1254: return "windows-1254";
+    case 1255: return "windows-1255";
+    case 1256: return "windows-1256";
+    case 1257: return "windows-1257";
+    case 1258: return "windows-1258";
+    default: return {};
+  }
+}
+
+bool IsText(const std::string& mime) {
+  const std::string type = Lower(mime);
+  return type.rfind("text/", 0) == 0 || type.find("javascript") != std::string::npos ||
+         type.find("json") != std::string::npos || type.find("xml") != std::string::npos;
+}
+
+// A routine's text body of a type without a character set gets one, so the
+// browser does not read it as windows-1252: UTF-8 when it is UTF-8, else
+// the system code page's (the routine's program's own text).
+std::string WithCharset(const std::string& mime, const std::string& body) {
+  if (!IsText(mime) || Lower(mime).find("charset=") != std::string::npos) return mime;
+  const std::string charset = UndeclaredCharset(body, SystemCharset());
+  return charset.empty() ? mime : mime + "; charset=" + charset;
+}
+
 // The response a routine's body makes: its status and headers, the body's
 // own length, and the type the routine set.
 Json FulfilParams(const NetJob& job, const std::string& requestId) {
@@ -70,7 +107,7 @@ Json FulfilParams(const NetJob& job, const std::string& requestId) {
         headers.push_back(header);
     }
   if (!job.mime.empty() || !job.responseStage)
-    headers = WithHeader(headers, "Content-Type", job.mime.empty() ? "text/html" : job.mime);
+    headers = WithHeader(headers, "Content-Type", WithCharset(job.mime.empty() ? "text/html" : job.mime, job.data));
   for (const auto& header : job.setResponseHeaders) headers = WithHeader(headers, header.first, header.second);
   return {{"requestId", requestId},
           {"responseCode", job.responseStage && job.status > 0 ? job.status : 200},

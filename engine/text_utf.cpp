@@ -84,4 +84,45 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = 0;
+    std::uint32_t cp = 0, least = 0;
+    if ((b & 0xE0) == 0xC0) {
+      n = 2, cp = b & 0x1F, least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      n = 3, cp = b & 0x0F, least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      n = 4, cp = b & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + n > bytes.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<std::uint8_t>(bytes[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string UndeclaredCharset(std::string_view body, const std::string& systemCharset) {
+  bool ascii = true;
+  for (char c : body)
+    if (static_cast<std::uint8_t>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return {};
+  return IsUtf8(body) ? "utf-8" : systemCharset;
+}
+
 }  // namespace engine

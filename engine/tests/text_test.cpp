@@ -15,6 +15,23 @@ TEST(TextUtf, RoundTripsIncludingSurrogatesAndReplacesBadBytes) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(TextUtf, UndeclaredBodiesGetUtf8OnlyWhenTheyAreUtf8) {
+  const struct {
+    const char* body;
+    const char* charset;
+  } cases[] = {
+      {"plain <b>ascii</b>", ""},
+      {"\xE7\x9B\xAE\xE6\xA0\x87", "utf-8"},        // 目标 in UTF-8
+      {"\xC4\xBF\xB1\xEA", "GBK"},                    // 目标 in code page 936
+      {"\xC0\xAF", "GBK"},                              // an overlong "/"
+      {"\xED\xA0\x80", "GBK"},                         // a surrogate
+      {"\xF4\x90\x80\x80", "GBK"},                    // past U+10FFFF
+      {"\xE7\x9B", "GBK"},                              // cut short
+      {"\xF0\x9F\x98\x80 smile", "utf-8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UndeclaredCharset(c.body, "GBK"), c.charset) << c.body;
+}
+
 TEST(EngineStrings, HandlesLiveUntilDeletedAndStaleOnesMiss) {
   EngineStrings strings;
   const auto a = strings.Create(u"中文");

@@ -171,14 +171,14 @@ int WKE_CALL AnswerRequest(wkeWebView, void* userValue, const char* url, wkeNetJ
   return 1;
 }
 
-// Waits for the engine to read undeclared pages in the system code page:
-// the body set here is code page 936 text without a declared character set,
-// which the browser reads as windows-1252 today.
-TEST_F(Events, DISABLED_LoadUrlBeginRoutineAnswersAndRedirects) {
+// The body set here is code page 936 text without a declared character set:
+// the engine reads undeclared pages in the system code page, as a browser of
+// this system does.
+TEST_F(Events, LoadUrlBeginRoutineAnswersAndRedirects) {
   Served served{&host_};
   host_.OnLoadUrlBegin(&AnswerRequest, &served);
   host_.LoadUrl("http://kelo.example/start");
-  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "目标"; })) << host_.GetUrl();
+  EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "目标"; })) << host_.GetUrl() << " " << host_.GetTitle();
   EXPECT_EQ(host_.GetUrl(), "http://kelo.example/target");
   EXPECT_EQ(Evaluate(host_, "return document.body.textContent"), "arrived");
   EXPECT_GE(served.requests, 2);
