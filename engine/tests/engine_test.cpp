@@ -92,7 +92,10 @@ TEST_F(EngineTest, LoadsPagesWithChineseTitlesAndKeepsHistory) {
   ASSERT_TRUE(WaitFor([&] { return std::string(wkeGetURL(view)) == server.Url("/a") && (wkeIsLoadingCompleted(view) & 0xFF); }));
   ASSERT_TRUE(wkeCanGoForward(view) & 0xFF);
   ASSERT_TRUE(wkeGoForward(view) & 0xFF);
-  EXPECT_TRUE(WaitFor([&] { return std::string(wkeGetURL(view)) == server.Url("/b?x=1#part"); }));
+  // Reloading is asked of a page that is there: a reload asked while the
+  // browser still brings the page back may be dropped by it.
+  EXPECT_TRUE(WaitFor(
+      [&] { return std::string(wkeGetURL(view)) == server.Url("/b?x=1#part") && (wkeIsLoadingCompleted(view) & 0xFF); }));
   EXPECT_FALSE(wkeCanGoForward(view) & 0xFF);
 
   const int loads = server.Count("/b?x=1");
