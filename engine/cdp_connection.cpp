@@ -33,7 +33,9 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   }
   const std::int64_t id = Register(pending, sessionId);
   if (id == 0) return {false, {}, "connection or page closed"};
-  if (!sender_.Send(Compose(id, method, std::move(params), sessionId))) {
+  const bool sent = sender_.Send(Compose(id, method, std::move(params), sessionId));
+  const auto spinUntil = std::chrono::steady_clock::now() + kAnswerSpin;
+  if (!sent) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.erase(id);
     return {false, {}, "send failed"};
@@ -72,8 +74,12 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
       std::unique_lock<std::mutex> lock(mutex_);
       if (settled(lock, out)) return out;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-    if (!sender_.Pump(std::clamp(left, std::chrono::microseconds(0), kPumpSlice))) break;
+    const auto now = std::chrono::steady_clock::now();
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+    const auto spin = std::chrono::duration_cast<std::chrono::microseconds>(spinUntil - now);
+    if (!sender_.Pump(std::clamp(left, std::chrono::microseconds(0), kPumpSlice),
+                      std::clamp(spin, std::chrono::microseconds(0), kAnswerSpin)))
+      break;
   }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -23,10 +23,11 @@ class MessageSender {
  public:
   virtual ~MessageSender() = default;
   virtual bool Send(const std::string& message) = 0;
-  // Reads and handles, on the calling thread, what arrives within `wait`.
-  // False when the transport cannot be read that way (or has ended): the
-  // caller then sleeps until the reader thread hands the answer over.
-  virtual bool Pump(std::chrono::microseconds) { return false; }
+  // Reads and handles, on the calling thread, what arrives within `wait`,
+  // looking without going to sleep for the first `spin` of it. False when
+  // the transport cannot be read that way (or has ended): the caller then
+  // sleeps until the reader thread hands the answer over.
+  virtual bool Pump(std::chrono::microseconds /*wait*/, std::chrono::microseconds /*spin*/) { return false; }
 };
 
 struct CdpResult {
@@ -73,6 +74,10 @@ class CdpConnection {
   // How long one read on the waiting thread may block before the wait
   // checks its deadline and interrupts again.
   static constexpr std::chrono::microseconds kPumpSlice{2000};
+  // How long after sending a command the waiting thread looks for its
+  // answer without sleeping. Most answers come within it, and under Wine
+  // waking a sleeping thread costs a good part of a whole round trip.
+  static constexpr std::chrono::microseconds kAnswerSpin{1000};
   struct Pending {
     bool done = false;
     CdpResult result;

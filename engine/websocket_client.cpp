@@ -194,7 +194,7 @@ void WebSocketClient::End(const std::string& why) {
   if (onClosed_) onClosed_(why);
 }
 
-bool WebSocketClient::Pump(std::chrono::microseconds wait) {
+bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microseconds spin) {
   if (ended_ || closing_) return false;
   ++pumpers_;
   std::string why;
@@ -205,6 +205,15 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait) {
     std::lock_guard<std::mutex> lock(readMutex_);
     size_t handled = 0;
     alive = HandleBuffered(handled, why);
+    // First without sleeping: reads that find nothing are cheaper than a
+    // wake-up from a wait.
+    const auto spinUntil = std::chrono::steady_clock::now() + spin;
+    while (alive && handled == 0 && std::chrono::steady_clock::now() < spinUntil) {
+      const ReadResult read = ReadOnce(why);
+      if (read == ReadResult::kNothing) continue;
+      alive = read != ReadResult::kEnded && HandleBuffered(handled, why);
+      if (handled == 0) break;  // part of a message: the wait below reads the rest
+    }
     if (alive && handled == 0 && WaitReady(socket_.Get(), false, static_cast<long>(wait.count()))) {
       const ReadResult read = ReadOnce(why);
       alive = read != ReadResult::kEnded && HandleBuffered(handled, why);

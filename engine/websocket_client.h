@@ -79,7 +79,7 @@ class WebSocketClient : public MessageSender {
   // the socket closes for any reason.
   void Start(MessageHandler onMessage, CloseHandler onClosed);
   bool Send(const std::string& message) override;
-  bool Pump(std::chrono::microseconds wait) override;
+  bool Pump(std::chrono::microseconds wait, std::chrono::microseconds spin) override;
   // Ends the connection and waits for the reader thread.
   void Close();
 
