@@ -34,7 +34,10 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   const std::int64_t id = Register(pending, sessionId);
   if (id == 0) return {false, {}, "connection or page closed"};
   const bool sent = sender_.Send(Compose(id, method, std::move(params), sessionId));
-  const auto spinUntil = std::chrono::steady_clock::now() + kAnswerSpin;
+  const auto sentAt = std::chrono::steady_clock::now();
+  // Looking without sleeping pays only while answers come within the
+  // window: for longer work it takes the processor from the browser.
+  const auto spinUntil = sentAt + (quickAnswers_ ? kAnswerSpin : std::chrono::microseconds(0));
   if (!sent) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.erase(id);
@@ -72,7 +75,10 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (settled(lock, out)) return out;
+      if (settled(lock, out)) {
+        quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
+        return out;
+      }
     }
     const auto now = std::chrono::steady_clock::now();
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
@@ -83,7 +89,10 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (settled(lock, out)) return out;
+    if (settled(lock, out)) {
+      quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
+      return out;
+    }
     changed_.wait_until(lock, deadline, [&] { return pending->done || interrupts_ != seenInterrupts; });
   }
 }

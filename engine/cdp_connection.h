@@ -5,6 +5,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,6 +79,8 @@ class CdpConnection {
   // answer without sleeping. Most answers come within it, and under Wine
   // waking a sleeping thread costs a good part of a whole round trip.
   static constexpr std::chrono::microseconds kAnswerSpin{1000};
+  // Whether the last answer came within kAnswerSpin.
+  std::atomic<bool> quickAnswers_{true};
   struct Pending {
     bool done = false;
     CdpResult result;
