@@ -170,6 +170,7 @@ Snapshot Look(HANDLE process, DWORD processId) {
   s.single = single ? static_cast<int>(SendMessageW(single, PBM_GETPOS, 0, 0)) : 0;
   s.total = total ? static_cast<int>(SendMessageW(total, PBM_GETPOS, 0, 0)) : 0;
   s.rows = ReadRows(process, list);
+  if (!IsWindow(list)) s.rows.clear();  // gone while being read: what was read may be torn
   return s;
 }
 
@@ -261,6 +262,8 @@ Outcome RunAndWatch(const std::string& program, const std::string& arguments, DW
     const bool ended = WaitForSingleObject(process.get(), 25) == WAIT_OBJECT_0;
     if (!ended) {
       Snapshot s = Look(process.get(), info.dwProcessId);
+      // A look the program's exit overtook may hold half-read rows.
+      if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) continue;
       if (s.windowFound && s.visible) outcome.everVisible = true;
       if (!s.hint.empty() && (outcome.hints.empty() || outcome.hints.back() != s.hint)) outcome.hints.push_back(s.hint);
       if (outcome.history.empty() || !(outcome.history.back() == s)) {
