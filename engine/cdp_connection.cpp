@@ -70,15 +70,17 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
     }
   };
   CdpResult out;
+  // The answer is in `out`: note whether it came within the look-ahead.
+  auto answered = [&] {
+    quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
+    return std::move(out);
+  };
   // The waiting thread reads the answer itself where the transport allows:
   // handing it over from another thread costs more than the answer does.
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (settled(lock, out)) {
-        quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
-        return out;
-      }
+      if (settled(lock, out)) return answered();
     }
     const auto now = std::chrono::steady_clock::now();
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
@@ -89,10 +91,7 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (settled(lock, out)) {
-      quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
-      return out;
-    }
+    if (settled(lock, out)) return answered();
     changed_.wait_until(lock, deadline, [&] { return pending->done || interrupts_ != seenInterrupts; });
   }
 }

@@ -6,8 +6,8 @@
 // runs in the Netscape cookie-file format: it is read when the path is set
 // (its cookies join the browser's), and written after wkeSetCookie, after
 // the cookie commands, after each page load (the cookies a page set, when
-// they changed the file's text) and at wkeFinalize. A file that cannot be read as a
-// cookie file is never overwritten: the jar then only reads.
+// they changed the file's text) and at wkeFinalize. A file that cannot be
+// read as a cookie file is never overwritten: the jar then only reads.
 //
 // wkeSetCookieEnabled(false) turns off what the engine does with cookies
 // on its callers' behalf (wkeSetCookie, wkeGetCookie); the page's own

@@ -50,20 +50,7 @@ bool DecodeBrowserPng(const std::string& bytes, DecodedFrame& frame) {
   return true;
 }
 
-}  // namespace
-
-bool DecodeImage(const std::string& bytes, DecodedFrame& frame) {
-  if (DecodeBrowserPng(bytes, frame)) return true;
-  toolkit::MultithreadedApartment apartment;
-  toolkit::ComRef<IWICImagingFactory> factory;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
-    return false;
-  return DecodeImage(factory.Get(), bytes, frame);
-}
-
-bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedFrame& frame) {
-  if (DecodeBrowserPng(bytes, frame)) return true;
-  if (!factory) return false;
+bool DecodeWithPlatform(IWICImagingFactory* factory, const std::string& bytes, DecodedFrame& frame) {
   toolkit::ComRef<IWICStream> stream;
   toolkit::ComRef<IWICBitmapDecoder> decoder;
   toolkit::ComRef<IWICBitmapFrameDecode> source;
@@ -111,6 +98,22 @@ bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedF
   }
   frame.changed = RECT{0, 0, frame.width, frame.height};
   return true;
+}
+
+}  // namespace
+
+bool DecodeImage(const std::string& bytes, DecodedFrame& frame) {
+  if (DecodeBrowserPng(bytes, frame)) return true;
+  toolkit::MultithreadedApartment apartment;
+  toolkit::ComRef<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
+    return false;
+  return DecodeWithPlatform(factory.Get(), bytes, frame);
+}
+
+bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedFrame& frame) {
+  if (DecodeBrowserPng(bytes, frame)) return true;
+  return factory && DecodeWithPlatform(factory, bytes, frame);
 }
 
 FrameDecoder::FrameDecoder(UiDispatcher& dispatcher) : dispatcher_(dispatcher), thread_([this] { Run(); }) {}
