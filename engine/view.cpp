@@ -213,11 +213,12 @@ void View::UpdateFetch() {
   const bool login = overrides_->Login(user, password);
   if (wanted || login || !overrides_->Empty()) {
     // The response stage is asked for per request (interceptResponse), so
-    // only hooked requests pay for it.
-    engine_.Send("Fetch.enable",
-                 {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
-                  {"handleAuthRequests", login}},
-                 sessionId_);
+    // only hooked requests pay for it. Waited for, as other clients do: a
+    // navigation sent right behind it is not sure to be paused yet (a post
+    // would go out as a plain GET).
+    Call("Fetch.enable",
+         {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+          {"handleAuthRequests", login}});
   } else {
     engine_.Send("Fetch.disable", Json::object(), sessionId_);
   }

@@ -174,11 +174,16 @@ TEST_F(EngineTest, HtmlWithBaseUrlIsAnsweredByTheEngineAndPostSendsItsBody) {
   const std::string body = "name=%E4%B8%AD&x=1";
   wkePostURLW(view, Wide(server.Url("/form")).c_str(), body.data(), static_cast<int>(body.size()));
   ASSERT_TRUE(WaitFor([&] { return server.Count("/form") == 1 && (wkeIsLoadingCompleted(view) & 0xFF); }));
+  // Not simply the last request: the browser may still ask for the earlier
+  // page's icon while the post goes out.
   const auto requests = server.Requests();
-  const auto& posted = requests.back();
-  EXPECT_EQ(posted.method, "POST");
-  EXPECT_EQ(posted.body, body);
-  EXPECT_EQ(posted.headers.at("content-type"), "application/x-www-form-urlencoded");
+  const auto posted = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/form"; });
+  ASSERT_NE(posted, requests.end());
+  EXPECT_EQ(posted->method, "POST");
+  EXPECT_EQ(posted->body, body);
+  const auto type = posted->headers.find("content-type");
+  ASSERT_NE(type, posted->headers.end());
+  EXPECT_EQ(type->second, "application/x-www-form-urlencoded");
 
   wkeLoadHTMLW(view, L"<title>直接</title><b>html</b>");
   EXPECT_TRUE(wkeIsLoadingCompleted(view) & 0xFF);
