@@ -50,12 +50,27 @@ bool PaintSurface::EnsureSize(int width, int height) {
 void PaintSurface::CopyFrom(const std::uint8_t* pixels, int width, int height, bool keepAlpha) {
   if (!bits_) return;
   const int rows = std::min(height, height_);
-  const size_t rowBytes = static_cast<size_t>(std::min(width, width_)) * 4;
-  for (int y = 0; y < rows; ++y)
-    std::memcpy(bits_ + static_cast<size_t>(y) * width_ * 4, pixels + static_cast<size_t>(y) * width * 4, rowBytes);
-  const size_t size = static_cast<size_t>(width_) * height_ * 4;
-  if (!keepAlpha)
+  const int columns = std::min(width, width_);
+  for (int y = 0; y < rows; ++y) {
+    std::uint8_t* to = bits_ + static_cast<size_t>(y) * width_ * 4;
+    const std::uint8_t* from = pixels + static_cast<size_t>(y) * width * 4;
+    if (keepAlpha) {
+      std::memcpy(to, from, static_cast<size_t>(columns) * 4);
+      continue;
+    }
+    // Opaque in the same pass: whole pixels, which the compiler widens.
+    for (int x = 0; x < columns; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, from + x * 4, 4);
+      pixel |= 0xFF000000u;
+      std::memcpy(to + x * 4, &pixel, 4);
+    }
+  }
+  // A frame a pixel short (zoom rounding) leaves an edge, opaque as well.
+  if (!keepAlpha && (rows < height_ || columns < width_)) {
+    const size_t size = static_cast<size_t>(width_) * height_ * 4;
     for (size_t i = 3; i < size; i += 4) bits_[i] = 0xFF;
+  }
   GdiFlush();
   hasContent_ = true;
 }

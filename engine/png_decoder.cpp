@@ -317,8 +317,11 @@ int Paeth(int a, int b, int c) {
 }
 
 // Undoes one row's filter in place; `prior` is the row above, unfiltered.
+// `same` tells whether the row turned out equal to the one above (known
+// cheaply only for the Up filter; false otherwise).
 bool Unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint8_t* __restrict prior, std::size_t length,
-              std::size_t bpp) {
+              std::size_t bpp, bool& same) {
+  same = false;
   switch (filter) {
     case 0:
       return true;
@@ -327,8 +330,10 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint
       return true;
     case 2: {
       // The common filter of page pictures: eight byte-wise sums at a time,
-      // each byte's carry kept out of its neighbour.
+      // each byte's carry kept out of its neighbour. A row of zeros repeats
+      // the row above, as the rows of a plain background do.
       std::size_t i = 0;
+      std::uint64_t any = 0;
       for (; i + 8 <= length; i += 8) {
         std::uint64_t a, b;
         std::memcpy(&a, row + i, 8);
@@ -336,8 +341,13 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint
         const std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
         const std::uint64_t sum = ((a & low) + (b & low)) ^ ((a ^ b) & ~low);
         std::memcpy(row + i, &sum, 8);
+        any |= a;
       }
-      for (; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      for (; i < length; ++i) {
+        any |= row[i];
+        row[i] = static_cast<std::uint8_t>(row[i] + prior[i]);
+      }
+      same = any == 0;
       return true;
     }
     case 3:
@@ -419,17 +429,20 @@ bool DecodeFramePng(const std::uint8_t* data, std::size_t size, int& width, int&
   const std::uint8_t* prior = zeros.data();
   for (std::uint32_t y = 0; y < h; ++y) {
     std::uint8_t* row = &rows[y * (stride + 1)];
-    if (!Unfilter(row[0], row + 1, prior, stride, bpp)) return false;
+    bool same = false;
+    if (!Unfilter(row[0], row + 1, prior, stride, bpp, same)) return false;
     const std::uint8_t* in = row + 1;
     std::uint8_t* out = &bgra[static_cast<std::size_t>(y) * w * 4];
-    if (bpp == 3) {
-      // Whole words: a pixel and the next one's first byte, turned into
-      // B, G, R, 255; the row's last pixel goes byte by byte, as its word
-      // would reach past the data.
+    if (same && y > 0) {
+      std::memcpy(out, out - static_cast<std::size_t>(w) * 4, static_cast<std::size_t>(w) * 4);
+    } else if (bpp == 3) {
+      // Whole words: a pixel and the next one's first byte (R, G, B, x),
+      // byte-swapped and shifted into B, G, R, then alpha 255; the row's
+      // last pixel goes byte by byte, as its word would reach past the data.
       for (std::uint32_t x = 0; x + 1 < w; ++x, in += 3, out += 4) {
         std::uint32_t rgb;
         std::memcpy(&rgb, in, 4);
-        const std::uint32_t pixel = (rgb >> 16 & 0xFFu) | (rgb & 0xFF00u) | (rgb & 0xFFu) << 16 | 0xFF000000u;
+        const std::uint32_t pixel = __builtin_bswap32(rgb) >> 8 | 0xFF000000u;
         std::memcpy(out, &pixel, 4);
       }
       out[0] = in[2];

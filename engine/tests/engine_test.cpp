@@ -247,6 +247,16 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
   EXPECT_LE(log.last.right, 80);
   EXPECT_LE(log.last.bottom, 64);
   wkeOnPaintUpdated(view, nullptr, nullptr);
+
+  // A transparent view keeps the page's alpha: clear where nothing is drawn.
+  wkeSetTransparent(view, true);
+  wkeLoadHTMLW(view, L"<body style='margin:0;background:transparent'><div style='width:50px;height:50px;background:rgb(255,0,0)'></div>");
+  wkePaint(view, pixels.data(), 0);
+  EXPECT_EQ(pixels[10 * 200 + 10], 0xFFFF0000u);
+  EXPECT_EQ(pixels[80 * 200 + 150] >> 24, 0u);
+  wkeSetTransparent(view, false);
+  wkePaint(view, pixels.data(), 0);
+  EXPECT_EQ(pixels[80 * 200 + 150], 0xFFFFFFFFu);
 }
 
 TEST_F(EngineTest, ClicksAndKeysArriveWithTheirCoordinatesButtonsAndText) {

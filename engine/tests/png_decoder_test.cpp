@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,52 @@ TEST(PngDecoder, DecodesEveryBlockKindAndRowFilter) {
   // Stored blocks, one of them cut in a row's middle.
   const auto stored = StoredZlib(UnfilteredRows(3), 100);
   ExpectSamplePicture(MakePng(stored.data(), stored.size(), {}), 3);
+}
+
+TEST(PngDecoder, UpRowsOfZerosRepeatTheRowAbove) {
+  // Row 0 is Up over nothing (black), then a sample row, then rows that
+  // repeat it, change it and repeat the change: the decoder copies repeated
+  // rows, and must copy the right one.
+  for (int bpp : {3, 4}) {
+    const std::size_t stride = static_cast<std::size_t>(kWidth) * bpp;
+    std::vector<std::uint8_t> filtered, expected;  // expected: unfiltered, as R, G, B (A)
+    std::vector<std::uint8_t> above(stride, 0);
+    for (int y = 0; y < kHeight; ++y) {
+      std::vector<std::uint8_t> residual(stride, 0), row(stride);
+      std::uint8_t filter = 2;
+      if (y == 1) {
+        filter = 0;
+        for (int x = 0; x < kWidth; ++x) {
+          const auto p = SamplePixel(x, y, bpp);
+          std::copy(p.begin(), p.end(), residual.begin() + x * bpp);
+        }
+      } else if (y % 3 == 0 && y > 0) {
+        residual[stride - 1] = 9;  // a change in the row's last byte only
+        residual[y] = 200;
+      }
+      for (std::size_t i = 0; i < stride; ++i)
+        row[i] = static_cast<std::uint8_t>(residual[i] + (filter == 2 ? above[i] : 0));
+      filtered.push_back(filter);
+      filtered.insert(filtered.end(), residual.begin(), residual.end());
+      expected.insert(expected.end(), row.begin(), row.end());
+      above = row;
+    }
+    const auto zlib = StoredZlib(filtered, 1000);
+    Header header;
+    header.colour = bpp == 4 ? 6 : 2;
+    const auto png = MakePng(zlib.data(), zlib.size(), header);
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bgra;
+    ASSERT_TRUE(DecodeFramePng(png.data(), png.size(), width, height, bgra));
+    ASSERT_EQ(bgra.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t* want = &expected[y * stride + x * bpp];
+        const std::uint8_t* got = &bgra[(y * kWidth + x) * 4];
+        const std::vector<std::uint8_t> wanted = {want[2], want[1], want[0], bpp == 4 ? want[3] : std::uint8_t{0xFF}};
+        ASSERT_EQ(std::vector<std::uint8_t>(got, got + 4), wanted) << "bpp " << bpp << " pixel " << x << "," << y;
+      }
+  }
 }
 
 TEST(PngDecoder, InflatesOverlappingCopies) {
