@@ -121,9 +121,9 @@ void Updater::ShowPlan() {
   if (!announcement_.empty()) {
     const toolkit::Rect list = files_.Bounds();
     announcementBox_.Move({list.x, list.y, list.width + 1, 186});
-    announcementBox_.SetVisible(true);
     picture_.SetPicture(pictures_.announcement.get());
     group_.SetText("更新公告");
+    announcementBox_.SetVisible(true);
   }
   ShowHint(" 共 " + std::to_string(plan_.entries.size()) + " 个文件需要更新！");
   // The hand-over: the window thread reads the plan only from here on.
