@@ -280,9 +280,12 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
                          token + " >&3; " + ShellQuote(browser);
     for (const auto& flag : flags) script += " " + ShellQuote(flag);
     // After the browser, the guard also removes its user-data folder, which
-    // a program that was killed could not.
-    script += " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null; kill $p 2>/dev/null; wait $p; rm -rf " +
-              ShellQuote(ToBrowserPath(self->userDataDir_));
+    // a program that was killed could not. Again for a few seconds while it
+    // stays: the browser's helper processes may still be writing into it
+    // after the browser itself has ended.
+    script += " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null; kill $p 2>/dev/null; wait $p; d=" +
+              ShellQuote(ToBrowserPath(self->userDataDir_)) +
+              "; for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.5; done";
     commandLine = "Z:\\bin\\bash -c " + WindowsQuote(script);
   } else {
     commandLine = WindowsQuote(browser);
