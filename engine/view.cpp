@@ -75,6 +75,16 @@ bool View::Open() {
   engine_.Send("Runtime.evaluate", {{"expression", kPageWatchScript}}, sessionId_);
   engine_.Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId_);
   engine_.Send("Page.startScreencast", ScreencastParams(), sessionId_);
+  // The first document's load event comes from the page's renderer and can
+  // trail the browser's own events, landing on a navigation asked for right
+  // after this. Once the page has finished that load (and its event has gone
+  // out, hence the timer), no such event is left on the way.
+  Call("Runtime.evaluate",
+       {{"expression",
+         "document.readyState==='complete'||new Promise(function(r){"
+         "addEventListener('load',function(){setTimeout(function(){r(true)},0)},{once:true})})"},
+        {"awaitPromise", true}},
+       std::chrono::milliseconds(2000));
   return RefreshFromFrameTree();
 }
 
@@ -103,6 +113,7 @@ void View::ResetLoad(bool loading) {
 void View::BeginOwnNavigation() {
   ResetLoad(true);
   awaitingStart_ = true;
+  ++ownNavigations_;
 }
 
 void View::OnFrameNavigated(const Json& frame) {
@@ -240,6 +251,7 @@ int View::TakeNavigationType(const std::string& frameId, const std::string& meth
 }
 
 void View::Rebind(std::string targetId, std::string sessionId, std::string browserContextId) {
+  ++ownNavigations_;  // what the page before was asked to load is of no concern now
   targetId_ = std::move(targetId);
   sessionId_ = std::move(sessionId);
   browserContextId_ = std::move(browserContextId);
@@ -256,10 +268,10 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
 
 void View::Navigate(const std::string& url) {
   BeginOwnNavigation();
-  engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_](CdpResult&& result) {
+  engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_, number = ownNavigations_](CdpResult&& result) {
     Engine* engine = Engine::Get();
     View* view = engine ? engine->FindView(id) : nullptr;
-    if (!view) return;
+    if (!view || view->ownNavigations_ != number) return;
     const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
     if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
     if (!error.empty() && error != "net::ERR_ABORTED") {

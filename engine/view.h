@@ -178,6 +178,9 @@ class View {
   LoadState load_;
   bool navigating_ = false;  // the main frame waits for its next document
   bool awaitingStart_ = false;  // see BeginOwnNavigation
+  // Counts own navigations: the answer to an older one (aborted by a newer
+  // one, say) must not end the newer one's wait.
+  std::uint64_t ownNavigations_ = 0;
   std::string url_ = "about:blank";
   std::string mainFrameId_;
   std::map<std::string, std::string> frameUrls_;    // frame id -> address

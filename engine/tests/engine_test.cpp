@@ -359,6 +359,26 @@ TEST_F(EngineTest, BadHandlesAndStuckPagesGiveEmptyAnswers) {
   EXPECT_FALSE(wkeIsLoadingSucceeded(view) & 0xFF);
 }
 
+TEST_F(EngineTest, ALoadReplacedInFlightLeavesTheNewOneLoading) {
+  // Two loads in a row: the browser answers the first as aborted after the
+  // second has begun. The view still waits for the second, and a script
+  // still gives up in bounded time, as it does while any page loads.
+  server.Serve("/first", testing_support::Hanging());
+  server.Serve("/second", testing_support::Hanging());
+  server.Serve("/start", testing_support::Page("text/html", "<p>start</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/start")));
+  wkeLoadURLW(view, Wide(server.Url("/first")).c_str());
+  wkeLoadURLW(view, Wide(server.Url("/second")).c_str());
+  ASSERT_TRUE(WaitFor([&] { return server.Count("/second") == 1; }));
+  EXPECT_FALSE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }, 1000));
+  EXPECT_TRUE(wkeIsLoading(view) & 0xFF);
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 2+2"), "undefined");
+  EXPECT_LT(GetTickCount() - start, 12000u);
+  wkeStopLoading(view);
+  EXPECT_EQ(Eval(view, L"return 2+2"), "4");
+}
+
 TEST_F(EngineTest, ADeadRendererFailsFastAndTheProgramGoesOn) {
   server.Serve("/p", testing_support::Page("text/html", "<title>p</title>"));
   ASSERT_TRUE(LoadAndWait(view, server.Url("/p")));
