@@ -55,6 +55,19 @@ bool UserDataFolderOf(unsigned long processId) {
   return true;
 }
 
+// The view waits for a page that never comes: it stays loading; the
+// browser holds scripts back meanwhile, so a script gives up in bounded
+// time, and works again once the load is stopped.
+void ExpectWaitingForAPageThatNeverComes(wkeWebView view) {
+  EXPECT_FALSE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }, 1500));
+  EXPECT_TRUE(wkeIsLoading(view) & 0xFF);
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 2+2"), "undefined");
+  EXPECT_LT(GetTickCount() - start, 12000u);
+  wkeStopLoading(view);
+  EXPECT_EQ(Eval(view, L"return 2+2"), "4");
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { wkeInitialize(); }
@@ -343,15 +356,7 @@ TEST_F(EngineTest, BadHandlesAndStuckPagesGiveEmptyAnswers) {
   server.Serve("/before", testing_support::Page("text/html", "<p>before</p>"));
   ASSERT_TRUE(LoadAndWait(view, server.Url("/before")));
   wkeLoadURLW(view, Wide(server.Url("/never")).c_str());
-  EXPECT_FALSE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }, 1500));
-  EXPECT_TRUE(wkeIsLoading(view) & 0xFF);
-  // The browser holds scripts back while the page waits for its next
-  // document: the call gives up in bounded time, and works once it stops.
-  const DWORD start = GetTickCount();
-  EXPECT_EQ(Eval(view, L"return 2+2"), "undefined");
-  EXPECT_LT(GetTickCount() - start, 12000u);
-  wkeStopLoading(view);
-  EXPECT_EQ(Eval(view, L"return 2+2"), "4");
+  ExpectWaitingForAPageThatNeverComes(view);
 
   wkeLoadURLW(view, L"http://127.0.0.1:1/refused");
   ASSERT_TRUE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }));
@@ -360,9 +365,8 @@ TEST_F(EngineTest, BadHandlesAndStuckPagesGiveEmptyAnswers) {
 }
 
 TEST_F(EngineTest, ALoadReplacedInFlightLeavesTheNewOneLoading) {
-  // Two loads in a row: the browser answers the first as aborted after the
-  // second has begun. The view still waits for the second, and a script
-  // still gives up in bounded time, as it does while any page loads.
+  // Two loads in a row: the browser may answer the first as aborted after
+  // the second has begun; the view still waits for the second.
   server.Serve("/first", testing_support::Hanging());
   server.Serve("/second", testing_support::Hanging());
   server.Serve("/start", testing_support::Page("text/html", "<p>start</p>"));
@@ -370,13 +374,7 @@ TEST_F(EngineTest, ALoadReplacedInFlightLeavesTheNewOneLoading) {
   wkeLoadURLW(view, Wide(server.Url("/first")).c_str());
   wkeLoadURLW(view, Wide(server.Url("/second")).c_str());
   ASSERT_TRUE(WaitFor([&] { return server.Count("/second") == 1; }));
-  EXPECT_FALSE(WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; }, 1000));
-  EXPECT_TRUE(wkeIsLoading(view) & 0xFF);
-  const DWORD start = GetTickCount();
-  EXPECT_EQ(Eval(view, L"return 2+2"), "undefined");
-  EXPECT_LT(GetTickCount() - start, 12000u);
-  wkeStopLoading(view);
-  EXPECT_EQ(Eval(view, L"return 2+2"), "4");
+  ExpectWaitingForAPageThatNeverComes(view);
 }
 
 TEST_F(EngineTest, ADeadRendererFailsFastAndTheProgramGoesOn) {
