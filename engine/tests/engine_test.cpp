@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -36,11 +37,15 @@ bool LoadAndWait(wkeWebView view, const std::string& url) {
 }
 
 // The browser processes a program started (browser, renderers and helpers):
-// their command lines carry the user-data folder, which carries its id.
+// their command lines carry the user-data folder, which carries its id. The
+// engine's guard shell names the folder too, but is no browser: it must
+// outlive the browser to remove the folder.
+std::string BrowserPattern(unsigned long processId) {
+  return "'^[^ ]*chrom[^ ]* .*user-data-dir=[^ ]*kelo-engine-" + std::to_string(processId) + "-'";
+}
+
 int BrowsersOf(unsigned long processId) {
-  const std::string out = testing_support::RunShell("pgrep -f '[u]ser-data-dir=.*kelo-engine-" +
-                                                    std::to_string(processId) + "-' | wc -l");
-  return std::atoi(out.c_str());
+  return std::atoi(testing_support::RunShell("pgrep -f " + BrowserPattern(processId) + " | wc -l").c_str());
 }
 
 // Whether a program's user-data folder is still in the temp folder.
@@ -53,6 +58,40 @@ bool UserDataFolderOf(unsigned long processId) {
   if (find == INVALID_HANDLE_VALUE) return false;
   FindClose(find);
   return true;
+}
+
+// What is left of a program's user-data folder, and which browser-like
+// processes still run: said when the folder outlives its program.
+std::string LeftoversOf(unsigned long processId) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::string out;
+  std::function<void(const std::wstring&, int)> list = [&](const std::wstring& folder, int depth) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      SYSTEMTIME written;
+      FileTimeToSystemTime(&found.ftLastWriteTime, &written);
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "%02u:%02u:%02u.%03u ", written.wHour, written.wMinute, written.wSecond,
+                    written.wMilliseconds);
+      out += std::string(depth * 2, ' ') + stamp + engine::WideToUtf8(name) + "\n";
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && depth < 2) list(folder + L"\\" + name, depth + 1);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  };
+  WIN32_FIND_DATAW found;
+  const std::wstring pattern = std::wstring(temp) + L"kelo-engine-" + std::to_wstring(processId) + L"-*";
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    out += engine::WideToUtf8(found.cFileName) + ":\n";
+    list(std::wstring(temp) + found.cFileName, 1);
+    FindClose(find);
+  }
+  return out + testing_support::RunShell("date +%T.%N; ps -eo pid,ppid,etime,args | grep -i '[c]hrom\\|[b]ash -c'");
 }
 
 // The view waits for a page that never comes: it stays loading; the
@@ -403,7 +442,7 @@ TEST(EngineChild, InitialiseUseFinalise) {
   EXPECT_EQ(Eval(view, L"return 40+2"), "42");
   if (std::string(std::getenv("KELO_ENGINE_CHILD")) == "browser-dies") {
     // The browser ends under the program: calls answer at once, emptily.
-    testing_support::RunShell("pkill -f '[u]ser-data-dir=.*kelo-engine-" + std::to_string(GetCurrentProcessId()) + "-'");
+    testing_support::RunShell("pkill -f " + BrowserPattern(GetCurrentProcessId()));
     EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return 1") == "undefined"; }, 15000));
     const DWORD start = GetTickCount();
     EXPECT_EQ(Eval(view, L"return 1"), "undefined");
@@ -435,6 +474,8 @@ TEST(EngineLifecycle, TwoProcessesEachStartAndEndTheirOwnBrowser) {
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     // The browser's helper processes end moments after the browser itself.
     EXPECT_TRUE(WaitFor([&] { return BrowsersOf(child.processId) == 0; }, 15000)) << "a browser outlived its program";
+    EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(child.processId); }, 15000))
+        << "its user-data folder stayed:\n" << LeftoversOf(child.processId);
   }
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
 }
@@ -446,6 +487,10 @@ TEST(EngineLifecycle, ABrowserThatDiesLeavesTheProgramUp) {
   ASSERT_TRUE(child.started);
   EXPECT_EQ(child.exitCode, 0u) << child.output;
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  // Removed by the guard: the dead browser's lock links point nowhere, and
+  // Windows file calls under Wine do not even list such links.
+  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(child.processId); }, 15000))
+      << "its user-data folder stayed:\n" << LeftoversOf(child.processId);
 }
 
 TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
@@ -474,7 +519,8 @@ TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
   TerminateProcess(info.hProcess, 9);
   WaitForSingleObject(info.hProcess, 10000);
   EXPECT_TRUE(WaitFor([&] { return BrowsersOf(info.dwProcessId) == 0; }, 15000)) << "the browser outlived a killed program";
-  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(info.dwProcessId); }, 15000)) << "its user-data folder stayed";
+  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(info.dwProcessId); }, 15000))
+      << "its user-data folder stayed:\n" << LeftoversOf(info.dwProcessId);
   CloseHandle(readEnd);
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
