@@ -282,10 +282,15 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
     // After the browser, the guard also removes its user-data folder, which
     // a program that was killed could not. Again for a few seconds while it
     // stays: the browser's helper processes may still be writing into it
-    // after the browser itself has ended.
+    // after the browser itself has ended. A browser ended by a signal also
+    // leaves its single-instance socket folder in the temp folder, named by
+    // a link in the user-data folder: its two entries go, and the folder if
+    // that leaves it empty.
     script += " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null; kill $p 2>/dev/null; wait $p; d=" +
               ShellQuote(ToBrowserPath(self->userDataDir_)) +
-              "; for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.5; done";
+              "; s=$(readlink \"$d/SingletonSocket\"); case $s in /?*/SingletonSocket) s=${s%/SingletonSocket};"
+              " rm -f \"$s/SingletonSocket\" \"$s/SingletonCookie\"; rmdir \"$s\";; esac 2>/dev/null;"
+              " for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.5; done";
     commandLine = "Z:\\bin\\bash -c " + WindowsQuote(script);
   } else {
     commandLine = WindowsQuote(browser);

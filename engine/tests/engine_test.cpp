@@ -48,6 +48,21 @@ int BrowsersOf(unsigned long processId) {
   return std::atoi(testing_support::RunShell("pgrep -f " + BrowserPattern(processId) + " | wc -l").c_str());
 }
 
+// The temp folder holding a running browser's single-instance socket, named
+// by a link in its user-data folder; empty when there is none.
+std::string SocketFolderOf(unsigned long processId) {
+  std::string link = testing_support::RunShell(
+      "for d in $(pgrep -af " + BrowserPattern(processId) +
+      " | grep -o 'user-data-dir=[^ ]*' | cut -d= -f2 | sort -u); do readlink \"$d/SingletonSocket\"; done");
+  while (!link.empty() && link.back() == '\n') link.pop_back();
+  const size_t slash = link.rfind("/SingletonSocket");
+  return slash == std::string::npos || slash == 0 ? std::string() : link.substr(0, slash);
+}
+
+bool UnixPathExists(const std::string& path) {
+  return testing_support::RunShell("[ -e '" + path + "' ] && echo yes") == "yes\n";
+}
+
 // Whether a program's user-data folder is still in the temp folder.
 bool UserDataFolderOf(unsigned long processId) {
   wchar_t temp[MAX_PATH] = {};
@@ -516,11 +531,15 @@ TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
     output.append(buffer, n);
   ASSERT_NE(output.find("ready"), std::string::npos) << output;
   EXPECT_GT(BrowsersOf(info.dwProcessId), 0);
+  const std::string socketFolder = SocketFolderOf(info.dwProcessId);
+  EXPECT_TRUE(UnixPathExists(socketFolder)) << socketFolder;
   TerminateProcess(info.hProcess, 9);
   WaitForSingleObject(info.hProcess, 10000);
   EXPECT_TRUE(WaitFor([&] { return BrowsersOf(info.dwProcessId) == 0; }, 15000)) << "the browser outlived a killed program";
   EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(info.dwProcessId); }, 15000))
       << "its user-data folder stayed:\n" << LeftoversOf(info.dwProcessId);
+  // A browser ended by a signal leaves its single-instance socket behind.
+  EXPECT_FALSE(UnixPathExists(socketFolder)) << socketFolder;
   CloseHandle(readEnd);
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
