@@ -34,7 +34,8 @@ void WebViewHost::RegisterRoutine(const char* key, Callback routine, void* userV
 namespace {
 
 // The engine registration of every key, in the order they are removed. The
-// last two (devtools, favicon) have nothing the engine could be asked to forget.
+// devtools routine is called at once and not kept; a favicon answer may
+// still be on its way, and the engine drops it once asked with no routine.
 struct Registration {
   const char* key;
   void (*forget)(wkeWebView view);
@@ -64,7 +65,7 @@ const Registration kRegistrations[] = {
     {keys::kOnMouseOverUrlChanged, [](wkeWebView v) { node::wkeOnMouseOverUrlChanged(v, nullptr, nullptr); }},
     {keys::kOnWillMediaLoad, [](wkeWebView v) { node::wkeOnWillMediaLoad(v, nullptr, nullptr); }},
     {keys::kOnShowDevtools, nullptr},
-    {keys::kOnNetGetFavicon, nullptr},
+    {keys::kOnNetGetFavicon, [](wkeWebView v) { node::wkeNetGetFavicon(v, nullptr, nullptr); }},
 };
 
 }  // namespace

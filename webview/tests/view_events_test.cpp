@@ -108,6 +108,9 @@ const char* const kEventKeys[] = {
     keys::kOnShowDevtools,    keys::kOnNetGetFavicon,
 };
 
+int faviconsAnswered = 0;
+void WKE_CALL CountFavicon(wkeWebView, void*, const char*, wkeMemBuf*) { ++faviconsAnswered; }
+
 TEST_F(Events, ClearingRemovesEveryRegistration) {
   const std::size_t adapters = EventThunk::LiveCount();  // the paint update's included
   host_.OnTitleChanged(&Ignore<wkeTitleChangedCallback>::Call, nullptr);
@@ -130,7 +133,8 @@ TEST_F(Events, ClearingRemovesEveryRegistration) {
   host_.OnNetResponse(&Ignore<wkeNetResponseCallback>::Call, nullptr);
   host_.OnMouseOverUrlChanged(&Ignore<wkeMouseOverUrlChangedCallback>::Call, nullptr);
   host_.OnWillMediaLoad(&Ignore<wkeWillMediaLoadCallback>::Call, nullptr);
-  host_.GetFavicon(&Ignore<wkeOnNetGetFaviconCallback>::Call, nullptr);
+  faviconsAnswered = 0;
+  host_.GetFavicon(&CountFavicon, nullptr);
   host_.NoOpRegister(reinterpret_cast<void*>(&Ignore<wkeTitleChangedCallback>::Call), nullptr, true);
   EXPECT_EQ(EventThunk::LiveCount(), adapters + 21);
   for (const char* key : kEventKeys) {
@@ -145,7 +149,9 @@ TEST_F(Events, ClearingRemovesEveryRegistration) {
   for (const char* key : kEventKeys) EXPECT_EQ(host_.GetUserValue(key), nullptr) << key;
   EXPECT_EQ(EventThunk::LiveCount(), adapters - 1);
   EXPECT_EQ(node::wkeOnTitleChanged.CallCount() + node::wkeOnPaintUpdated.CallCount(), forgets + 2);
-  EXPECT_EQ(node::wkeNetGetFavicon.CallCount(), favicons) << "nothing to undo for the favicon";
+  EXPECT_EQ(node::wkeNetGetFavicon.CallCount(), favicons + 1) << "the favicon answer on its way is dropped";
+  // That answer arrives later: its freed adapter must not be called.
+  EXPECT_FALSE(PumpUntil([] { return faviconsAnswered > 0; }, 2000));
 }
 
 // Network interception: the test answers every request of kelo.example.
