@@ -63,13 +63,20 @@ bool UnixPathExists(const std::string& path) {
   return testing_support::RunShell("[ -e '" + path + "' ] && echo yes") == "yes\n";
 }
 
-// Whether a program's user-data folder is still in the temp folder.
-bool UserDataFolderOf(unsigned long processId) {
+std::wstring TempFolder() {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
-  const std::wstring pattern = std::wstring(temp) + L"kelo-engine-" + std::to_wstring(processId) + L"-*";
+  return temp;
+}
+
+std::wstring UserDataPattern(unsigned long processId) {
+  return TempFolder() + L"kelo-engine-" + std::to_wstring(processId) + L"-*";
+}
+
+// Whether a program's user-data folder is still in the temp folder.
+bool UserDataFolderOf(unsigned long processId) {
   WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE find = FindFirstFileW(UserDataPattern(processId).c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return false;
   FindClose(find);
   return true;
@@ -78,8 +85,6 @@ bool UserDataFolderOf(unsigned long processId) {
 // What is left of a program's user-data folder, and which browser-like
 // processes still run: said when the folder outlives its program.
 std::string LeftoversOf(unsigned long processId) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
   std::string out;
   std::function<void(const std::wstring&, int)> list = [&](const std::wstring& folder, int depth) {
     WIN32_FIND_DATAW found;
@@ -99,11 +104,10 @@ std::string LeftoversOf(unsigned long processId) {
     FindClose(find);
   };
   WIN32_FIND_DATAW found;
-  const std::wstring pattern = std::wstring(temp) + L"kelo-engine-" + std::to_wstring(processId) + L"-*";
-  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  HANDLE find = FindFirstFileW(UserDataPattern(processId).c_str(), &found);
   if (find != INVALID_HANDLE_VALUE) {
     out += engine::WideToUtf8(found.cFileName) + ":\n";
-    list(std::wstring(temp) + found.cFileName, 1);
+    list(TempFolder() + found.cFileName, 1);
     FindClose(find);
   }
   return out + testing_support::RunShell("date +%T.%N; ps -eo pid,ppid,etime,args | grep -i '[c]hrom\\|[b]ash -c'");
