@@ -47,9 +47,7 @@ std::optional<PagePoint> ReadPositionAnswer(std::string_view answer) {
   return point;
 }
 
-int ReadWidthAnswer(std::string_view answer) {
-  return answer == kAnswerUndefined ? -1 : AnswerToInteger(answer);
-}
+int ReadWidthAnswer(std::string_view answer) { return answer == kAnswerUndefined ? -1 : AnswerToInteger(answer); }
 
 std::optional<SelectedOption> ReadSelectedOptionAnswer(std::string_view answer) {
   const std::vector<std::string_view> pieces = Split(answer, "|");
@@ -61,8 +59,7 @@ std::optional<SelectedOption> ReadSelectedOptionAnswer(std::string_view answer) 
   return option;
 }
 
-void ReadOptionListAnswer(std::string_view answer, std::vector<std::string>& texts,
-                          std::vector<std::string>& values) {
+void ReadOptionListAnswer(std::string_view answer, std::vector<std::string>& texts, std::vector<std::string>& values) {
   for (std::string_view line : Split(answer, "\r\n")) {
     const std::vector<std::string_view> pieces = Split(line, "|");
     if (pieces.size() < 2) continue;

@@ -32,8 +32,8 @@ std::string SetElementAttribute(const ElementTarget& target, std::string_view na
 }
 
 std::string GetElementProperty(const ElementTarget& target, std::string_view property) {
-  return BuildLocator(target) + "if(dom == undefined){text = \"undefined\";}else{ text = dom." +
-         std::string(property) + ";}";
+  return BuildLocator(target) + "if(dom == undefined){text = \"undefined\";}else{ text = dom." + std::string(property) +
+         ";}";
 }
 
 std::string GetElementAttribute(const ElementTarget& target, std::string_view name) {
@@ -41,8 +41,8 @@ std::string GetElementAttribute(const ElementTarget& target, std::string_view na
 }
 
 std::string GetElementPosition(const ElementTarget& target) {
-  return Guarded(target, "var sizeObj = dom.getBoundingClientRect();var bodyOffset = {top: " +
-                             std::string(kScrollTop) + ", left: " + std::string(kScrollLeft) +
+  return Guarded(target, "var sizeObj = dom.getBoundingClientRect();var bodyOffset = {top: " + std::string(kScrollTop) +
+                             ", left: " + std::string(kScrollLeft) +
                              "};text = parseInt(sizeObj.left + bodyOffset.left) + \",\" + "
                              "parseInt(sizeObj.top + bodyOffset.top);}");
 }
@@ -74,8 +74,8 @@ std::string GetSelectedOption(const ElementTarget& target) {
 }
 
 std::string SetValueWithChange(const ElementTarget& target, std::string_view newValue) {
-  return Guarded(target, "dom.value = \"" + Quoted(newValue) + "\";" + std::string(kChangeEvent) +
-                             " text = \"success\";}");
+  return Guarded(target,
+                 "dom.value = \"" + Quoted(newValue) + "\";" + std::string(kChangeEvent) + " text = \"success\";}");
 }
 
 std::string SelectOptionByText(const ElementTarget& target, std::string_view optionText) {
@@ -118,13 +118,9 @@ std::string ReadElementProperty(const ElementTarget& target, std::string_view pr
   return Guarded(target, "text = dom." + std::string(property) + ";}");
 }
 
-std::string ClickElement(const ElementTarget& target) {
-  return Guarded(target, "dom.click(); text = \"success\";}");
-}
+std::string ClickElement(const ElementTarget& target) { return Guarded(target, "dom.click(); text = \"success\";}"); }
 
-std::string FocusElement(const ElementTarget& target) {
-  return Guarded(target, "dom.focus(); text = \"success\";}");
-}
+std::string FocusElement(const ElementTarget& target) { return Guarded(target, "dom.focus(); text = \"success\";}"); }
 
 std::string BlurElement(const ElementTarget& target) { return Guarded(target, "dom.blur(); text = \"success\";}"); }
 

@@ -47,7 +47,6 @@ std::string CallElementMethod(const ElementTarget& target, std::string_view meth
 std::string FireElementMouseEvent(const ElementTarget& target, std::string_view eventName);
 std::string FireElementMouseEventAt(const ElementTarget& target, std::string_view eventName, int bubbles,
                                     int cancelable, int screenX, int screenY, int clientX, int clientY);
-std::string FireElementTouchEvent(const ElementTarget& target, std::string_view eventName, int bubbles,
-                                  int cancelable);
+std::string FireElementTouchEvent(const ElementTarget& target, std::string_view eventName, int bubbles, int cancelable);
 
 }  // namespace automation::scripts

@@ -35,8 +35,8 @@ std::string GetWidthByMatch(const MatchTarget& target) {
 std::string GetValueByMatch(const MatchTarget& target) { return Guarded(target, "else{text = dom.value;}"); }
 
 std::string SetValueByMatch(const MatchTarget& target, std::string_view newValue, bool focus) {
-  return Guarded(target, std::string("else{text = dom.outerHTML;;") + (focus ? "dom.focus();" : "") +
-                             "dom.value = '" + LiteralContent(newValue, '\'') + "';}");
+  return Guarded(target, std::string("else{text = dom.outerHTML;;") + (focus ? "dom.focus();" : "") + "dom.value = '" +
+                             LiteralContent(newValue, '\'') + "';}");
 }
 
 std::string GetPropertyByMatch(const MatchTarget& target, std::string_view property) {
@@ -61,9 +61,7 @@ std::string FocusByMatch(const MatchTarget& target) {
   return Guarded(target, "else{dom.focus(); text = \"success\";}");
 }
 
-std::string BlurByMatch(const MatchTarget& target) {
-  return Guarded(target, "else{dom.blur(); text = \"success\";}");
-}
+std::string BlurByMatch(const MatchTarget& target) { return Guarded(target, "else{dom.blur(); text = \"success\";}"); }
 
 std::string FireChangeByMatch(const MatchTarget& target) { return FireNamedEvent(target, "change"); }
 std::string FireKeyUpByMatch(const MatchTarget& target) { return FireNamedEvent(target, "keyup"); }

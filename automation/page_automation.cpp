@@ -47,15 +47,14 @@ std::string PageAutomation::BuildLocator(const std::string& tag, const std::stri
   return automation::BuildLocator(tag, key, index, matchAttr, framePath, suffix);
 }
 
-bool PageAutomation::GetPositionByMatch(const std::string& frameMatch, const std::string& tag,
-                                        const std::string& match, PagePoint& point) {
+bool PageAutomation::GetPositionByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match,
+                                        PagePoint& point) {
   const auto found = ReadPositionAnswer(RunMatch(scripts::GetPositionByMatch({frameMatch, tag, match})));
   point = found ? *found : PagePoint{-1, -1};
   return found.has_value();
 }
 
-int PageAutomation::GetWidthByMatch(const std::string& frameMatch, const std::string& tag,
-                                    const std::string& match) {
+int PageAutomation::GetWidthByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match) {
   return ReadWidthAnswer(RunMatch(scripts::GetWidthByMatch({frameMatch, tag, match})));
 }
 
@@ -85,15 +84,12 @@ std::string PageAutomation::GetPropertyByMatch(const std::string& frameMatch, co
   return RunMatch(scripts::GetPropertyByMatch({frameMatch, tag, match}, property));
 }
 
-bool PageAutomation::SetPropertyByMatch(const std::string& frameMatch, const std::string& tag,
-                                        const std::string& match, const std::string& property,
-                                        const std::string& expression, bool focus) {
-  return IsSuccessAnswer(
-      RunMatch(scripts::SetPropertyByMatch({frameMatch, tag, match}, property, expression, focus)));
+bool PageAutomation::SetPropertyByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match,
+                                        const std::string& property, const std::string& expression, bool focus) {
+  return IsSuccessAnswer(RunMatch(scripts::SetPropertyByMatch({frameMatch, tag, match}, property, expression, focus)));
 }
 
-bool PageAutomation::ExistsByMatch(const std::string& frameMatch, const std::string& tag,
-                                   const std::string& match) {
+bool PageAutomation::ExistsByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match) {
   return IsFoundAnswer(RunMatch(scripts::ExistsByMatch({frameMatch, tag, match})));
 }
 
@@ -200,8 +196,7 @@ bool PageAutomation::FireChangeByMatch(const std::string& frameMatch, const std:
                                        const std::string& match) {
   return IsSuccessAnswer(RunMatch(scripts::FireChangeByMatch({frameMatch, tag, match})));
 }
-bool PageAutomation::FireKeyUpByMatch(const std::string& frameMatch, const std::string& tag,
-                                      const std::string& match) {
+bool PageAutomation::FireKeyUpByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match) {
   return IsSuccessAnswer(RunMatch(scripts::FireKeyUpByMatch({frameMatch, tag, match})));
 }
 bool PageAutomation::FireKeyDownByMatch(const std::string& frameMatch, const std::string& tag,
@@ -222,8 +217,8 @@ bool PageAutomation::DragByMatch(const std::string& frameMatch, const std::strin
   return FireMouseEventAtByMatch(frameMatch, tag, match, "mouseup", 1, 1, x2, y2);
 }
 
-bool PageAutomation::CallMethodByMatch(const std::string& frameMatch, const std::string& tag,
-                                       const std::string& match, const std::string& method) {
+bool PageAutomation::CallMethodByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match,
+                                       const std::string& method) {
   return IsSuccessAnswer(RunMatch(scripts::CallMethodByMatch({frameMatch, tag, match}, method)));
 }
 
@@ -241,12 +236,10 @@ bool PageAutomation::FireMouseEventAtByMatch(const std::string& frameMatch, cons
 
 // Locator family
 
-std::string PageAutomation::SetElementAttribute(const std::string& tag, const std::string& key,
-                                                const std::string& name, const std::string& value, int index,
-                                                const std::string& framePath, const std::string& matchAttr,
-                                                const std::string& suffix) {
-  return RunLocator(
-      scripts::SetElementAttribute(Target(tag, key, index, framePath, matchAttr, suffix), name, value));
+std::string PageAutomation::SetElementAttribute(const std::string& tag, const std::string& key, const std::string& name,
+                                                const std::string& value, int index, const std::string& framePath,
+                                                const std::string& matchAttr, const std::string& suffix) {
+  return RunLocator(scripts::SetElementAttribute(Target(tag, key, index, framePath, matchAttr, suffix), name, value));
 }
 
 std::string PageAutomation::GetElementProperty(const std::string& tag, const std::string& key,
@@ -255,9 +248,9 @@ std::string PageAutomation::GetElementProperty(const std::string& tag, const std
   return RunLocator(scripts::GetElementProperty(Target(tag, key, index, framePath, matchAttr, suffix), property));
 }
 
-std::string PageAutomation::GetElementAttribute(const std::string& tag, const std::string& key,
-                                                const std::string& name, int index, const std::string& framePath,
-                                                const std::string& matchAttr, const std::string& suffix) {
+std::string PageAutomation::GetElementAttribute(const std::string& tag, const std::string& key, const std::string& name,
+                                                int index, const std::string& framePath, const std::string& matchAttr,
+                                                const std::string& suffix) {
   return RunLocator(scripts::GetElementAttribute(Target(tag, key, index, framePath, matchAttr, suffix), name));
 }
 
@@ -288,17 +281,16 @@ std::string PageAutomation::GetCanvasDataUrl(const std::string& tag, const std::
   return RunLocator(scripts::GetCanvasDataUrl(Target(tag, key, index, framePath, matchAttr, suffix)));
 }
 
-std::string PageAutomation::SetElementChecked(const std::string& tag, const std::string& key, bool checked,
-                                              int index, const std::string& framePath,
-                                              const std::string& matchAttr, const std::string& suffix) {
+std::string PageAutomation::SetElementChecked(const std::string& tag, const std::string& key, bool checked, int index,
+                                              const std::string& framePath, const std::string& matchAttr,
+                                              const std::string& suffix) {
   return RunLocator(scripts::SetElementChecked(Target(tag, key, index, framePath, matchAttr, suffix), checked));
 }
 
 std::string PageAutomation::SelectOptionIndex(const std::string& tag, const std::string& key, int optionIndex,
-                                              int index, const std::string& framePath,
-                                              const std::string& matchAttr, const std::string& suffix) {
-  return RunLocator(
-      scripts::SelectOptionIndex(Target(tag, key, index, framePath, matchAttr, suffix), optionIndex));
+                                              int index, const std::string& framePath, const std::string& matchAttr,
+                                              const std::string& suffix) {
+  return RunLocator(scripts::SelectOptionIndex(Target(tag, key, index, framePath, matchAttr, suffix), optionIndex));
 }
 
 std::string PageAutomation::GetSelectedOption(const std::string& tag, const std::string& key, int* selectedIndex,
@@ -323,19 +315,16 @@ std::string PageAutomation::SetValueWithChange(const std::string& tag, const std
 }
 
 std::string PageAutomation::SelectOptionByText(const std::string& tag, const std::string& key,
-                                               const std::string& optionText, int index,
-                                               const std::string& framePath, const std::string& matchAttr,
-                                               const std::string& suffix) {
-  return RunLocator(
-      scripts::SelectOptionByText(Target(tag, key, index, framePath, matchAttr, suffix), optionText));
+                                               const std::string& optionText, int index, const std::string& framePath,
+                                               const std::string& matchAttr, const std::string& suffix) {
+  return RunLocator(scripts::SelectOptionByText(Target(tag, key, index, framePath, matchAttr, suffix), optionText));
 }
 
 std::string PageAutomation::GetOptionList(const std::string& tag, const std::string& key,
-                                          std::vector<std::string>& texts, std::vector<std::string>& values,
-                                          int index, const std::string& framePath, const std::string& matchAttr,
+                                          std::vector<std::string>& texts, std::vector<std::string>& values, int index,
+                                          const std::string& framePath, const std::string& matchAttr,
                                           const std::string& suffix) {
-  const std::string answer =
-      RunLocator(scripts::GetOptionList(Target(tag, key, index, framePath, matchAttr, suffix)));
+  const std::string answer = RunLocator(scripts::GetOptionList(Target(tag, key, index, framePath, matchAttr, suffix)));
   if (answer.empty() || !IsFoundAnswer(answer)) return answer;
   ReadOptionListAnswer(answer, texts, values);
   return std::string(kAnswerSuccess);
@@ -353,9 +342,9 @@ std::string PageAutomation::GetElementInnerHtml(const std::string& tag, const st
   return RunLocator(scripts::GetElementInnerHtml(Target(tag, key, index, framePath, matchAttr, suffix)));
 }
 
-std::string PageAutomation::SetElementValue(const std::string& tag, const std::string& key,
-                                            const std::string& newValue, int index, const std::string& framePath,
-                                            const std::string& matchAttr, const std::string& suffix) {
+std::string PageAutomation::SetElementValue(const std::string& tag, const std::string& key, const std::string& newValue,
+                                            int index, const std::string& framePath, const std::string& matchAttr,
+                                            const std::string& suffix) {
   return RunLocator(scripts::SetElementValue(Target(tag, key, index, framePath, matchAttr, suffix), newValue));
 }
 
@@ -365,9 +354,9 @@ std::string PageAutomation::AssignElementValue(const std::string& tag, const std
   return RunLocator(scripts::AssignElementValue(Target(tag, key, index, framePath, matchAttr, suffix), newValue));
 }
 
-std::string PageAutomation::SetElementInnerHtml(const std::string& tag, const std::string& key,
-                                                const std::string& html, int index, const std::string& framePath,
-                                                const std::string& matchAttr, const std::string& suffix) {
+std::string PageAutomation::SetElementInnerHtml(const std::string& tag, const std::string& key, const std::string& html,
+                                                int index, const std::string& framePath, const std::string& matchAttr,
+                                                const std::string& suffix) {
   return RunLocator(scripts::SetElementInnerHtml(Target(tag, key, index, framePath, matchAttr, suffix), html));
 }
 
@@ -433,9 +422,9 @@ std::string PageAutomation::FireElementKeyPress(const std::string& tag, const st
   return RunLocator(scripts::FireElementKeyPress(Target(tag, key, index, framePath, matchAttr, suffix)));
 }
 
-std::string PageAutomation::DragElement(const std::string& tag, const std::string& key, int x1, int y1, int x2,
-                                        int y2, int index, const std::string& framePath,
-                                        const std::string& matchAttr, const std::string& suffix) {
+std::string PageAutomation::DragElement(const std::string& tag, const std::string& key, int x1, int y1, int x2, int y2,
+                                        int index, const std::string& framePath, const std::string& matchAttr,
+                                        const std::string& suffix) {
   const std::string down =
       FireElementMouseEventAt(tag, key, "mousedown", 1, 1, 1, 1, x1, y1, index, framePath, matchAttr, suffix);
   if (!IsSuccessAnswer(down)) return down;
@@ -443,18 +432,16 @@ std::string PageAutomation::DragElement(const std::string& tag, const std::strin
   return FireElementMouseEventAt(tag, key, "mouseup", 1, 1, 1, 1, x2, y2, index, framePath, matchAttr, suffix);
 }
 
-std::string PageAutomation::CallElementMethod(const std::string& tag, const std::string& key,
-                                              const std::string& method, int index, const std::string& framePath,
-                                              const std::string& matchAttr, const std::string& suffix) {
+std::string PageAutomation::CallElementMethod(const std::string& tag, const std::string& key, const std::string& method,
+                                              int index, const std::string& framePath, const std::string& matchAttr,
+                                              const std::string& suffix) {
   return RunLocator(scripts::CallElementMethod(Target(tag, key, index, framePath, matchAttr, suffix), method));
 }
 
 std::string PageAutomation::FireElementMouseEvent(const std::string& tag, const std::string& key,
-                                                  const std::string& eventName, int index,
-                                                  const std::string& framePath, const std::string& matchAttr,
-                                                  const std::string& suffix) {
-  return RunLocator(
-      scripts::FireElementMouseEvent(Target(tag, key, index, framePath, matchAttr, suffix), eventName));
+                                                  const std::string& eventName, int index, const std::string& framePath,
+                                                  const std::string& matchAttr, const std::string& suffix) {
+  return RunLocator(scripts::FireElementMouseEvent(Target(tag, key, index, framePath, matchAttr, suffix), eventName));
 }
 
 std::string PageAutomation::FireElementMouseEventAt(const std::string& tag, const std::string& key,
@@ -462,9 +449,8 @@ std::string PageAutomation::FireElementMouseEventAt(const std::string& tag, cons
                                                     int screenX, int screenY, int clientX, int clientY, int index,
                                                     const std::string& framePath, const std::string& matchAttr,
                                                     const std::string& suffix) {
-  return RunLocator(scripts::FireElementMouseEventAt(Target(tag, key, index, framePath, matchAttr, suffix),
-                                                     eventName, bubbles, cancelable, screenX, screenY, clientX,
-                                                     clientY));
+  return RunLocator(scripts::FireElementMouseEventAt(Target(tag, key, index, framePath, matchAttr, suffix), eventName,
+                                                     bubbles, cancelable, screenX, screenY, clientX, clientY));
 }
 
 // Library page operations and view forwards
@@ -511,9 +497,9 @@ void PageAutomation::SetResponseMimeType(NetJob job, const std::string& mimeType
 }
 
 std::string PageAutomation::FireElementTouchEvent(const std::string& tag, const std::string& key,
-                                                  const std::string& eventName, int bubbles, int cancelable,
-                                                  int index, const std::string& framePath,
-                                                  const std::string& matchAttr, const std::string& suffix) {
+                                                  const std::string& eventName, int bubbles, int cancelable, int index,
+                                                  const std::string& framePath, const std::string& matchAttr,
+                                                  const std::string& suffix) {
   return RunLocator(scripts::FireElementTouchEvent(Target(tag, key, index, framePath, matchAttr, suffix), eventName,
                                                    bubbles, cancelable));
 }

@@ -50,8 +50,7 @@ class PageAutomation {
   // The page's global `text` as the last script that set it left it.
   virtual std::string ReadAnswer();
 
-  virtual std::string GetValueByMatch(const std::string& frameMatch, const std::string& tag,
-                                      const std::string& match);
+  virtual std::string GetValueByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match);
   virtual bool SetValueByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match,
                                const std::string& newValue, bool focus = false);
   virtual bool SetInputValueByMatch(const std::string& frameMatch, const std::string& match,
@@ -115,9 +114,9 @@ class PageAutomation {
                                  const std::string& method);
   virtual bool FireMouseEventByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match,
                                      const std::string& eventName);
-  virtual bool FireMouseEventAtByMatch(const std::string& frameMatch, const std::string& tag,
-                                       const std::string& match, const std::string& eventName, int screenX = 0,
-                                       int screenY = 0, int clientX = 0, int clientY = 0);
+  virtual bool FireMouseEventAtByMatch(const std::string& frameMatch, const std::string& tag, const std::string& match,
+                                       const std::string& eventName, int screenX = 0, int screenY = 0, int clientX = 0,
+                                       int clientY = 0);
 
   virtual std::string SetElementAttribute(const std::string& tag, const std::string& key, const std::string& name,
                                           const std::string& value, int index = 0, const std::string& framePath = "",
@@ -144,9 +143,9 @@ class PageAutomation {
   virtual std::string SetElementChecked(const std::string& tag, const std::string& key, bool checked, int index = 0,
                                         const std::string& framePath = "", const std::string& matchAttr = "",
                                         const std::string& suffix = "");
-  virtual std::string SelectOptionIndex(const std::string& tag, const std::string& key, int optionIndex,
-                                        int index = 0, const std::string& framePath = "",
-                                        const std::string& matchAttr = "", const std::string& suffix = "");
+  virtual std::string SelectOptionIndex(const std::string& tag, const std::string& key, int optionIndex, int index = 0,
+                                        const std::string& framePath = "", const std::string& matchAttr = "",
+                                        const std::string& suffix = "");
   // "success" with the given outputs set; an empty or "undefined" answer is
   // returned as it is, outputs untouched. Each output may be null.
   virtual std::string GetSelectedOption(const std::string& tag, const std::string& key, int* selectedIndex,
@@ -156,16 +155,14 @@ class PageAutomation {
   virtual std::string SetValueWithChange(const std::string& tag, const std::string& key, const std::string& newValue,
                                          int index = 0, const std::string& framePath = "",
                                          const std::string& matchAttr = "", const std::string& suffix = "");
-  virtual std::string SelectOptionByText(const std::string& tag, const std::string& key,
-                                         const std::string& optionText, int index = 0,
-                                         const std::string& framePath = "", const std::string& matchAttr = "",
-                                         const std::string& suffix = "");
+  virtual std::string SelectOptionByText(const std::string& tag, const std::string& key, const std::string& optionText,
+                                         int index = 0, const std::string& framePath = "",
+                                         const std::string& matchAttr = "", const std::string& suffix = "");
   // Appends each option's text and value; "success", or an empty or
   // "undefined" answer as it is.
   virtual std::string GetOptionList(const std::string& tag, const std::string& key, std::vector<std::string>& texts,
-                                    std::vector<std::string>& values, int index = 0,
-                                    const std::string& framePath = "", const std::string& matchAttr = "",
-                                    const std::string& suffix = "");
+                                    std::vector<std::string>& values, int index = 0, const std::string& framePath = "",
+                                    const std::string& matchAttr = "", const std::string& suffix = "");
   virtual std::string GetElementValue(const std::string& tag, const std::string& key, int index = 0,
                                       const std::string& framePath = "", const std::string& matchAttr = "",
                                       const std::string& suffix = "");
@@ -187,10 +184,9 @@ class PageAutomation {
   virtual std::string SetElementProperty(const std::string& tag, const std::string& key, const std::string& property,
                                          const std::string& value, int index = 0, const std::string& framePath = "",
                                          const std::string& matchAttr = "", const std::string& suffix = "");
-  virtual std::string ReadElementProperty(const std::string& tag, const std::string& key,
-                                          const std::string& property, int index = 0,
-                                          const std::string& framePath = "", const std::string& matchAttr = "",
-                                          const std::string& suffix = "");
+  virtual std::string ReadElementProperty(const std::string& tag, const std::string& key, const std::string& property,
+                                          int index = 0, const std::string& framePath = "",
+                                          const std::string& matchAttr = "", const std::string& suffix = "");
   virtual std::string ClickElement(const std::string& tag, const std::string& key, int index = 0,
                                    const std::string& framePath = "", const std::string& matchAttr = "",
                                    const std::string& suffix = "");
@@ -214,8 +210,8 @@ class PageAutomation {
                                           const std::string& suffix = "");
   // The "mousedown" answer when it is not "success", else the "mouseup" answer.
   virtual std::string DragElement(const std::string& tag, const std::string& key, int x1, int y1, int x2, int y2,
-                                  int index = 0, const std::string& framePath = "",
-                                  const std::string& matchAttr = "", const std::string& suffix = "");
+                                  int index = 0, const std::string& framePath = "", const std::string& matchAttr = "",
+                                  const std::string& suffix = "");
   virtual std::string CallElementMethod(const std::string& tag, const std::string& key, const std::string& method,
                                         int index = 0, const std::string& framePath = "",
                                         const std::string& matchAttr = "", const std::string& suffix = "");

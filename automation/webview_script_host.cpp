@@ -24,9 +24,7 @@ std::string WebViewScriptHost::ValueToText(ExecState exec, ScriptValue value) {
 void WebViewScriptHost::NetHookRequest(NetJob job) { webview::node::wkeNetHookRequest(job); }
 void WebViewScriptHost::NetSetData(NetJob job, const std::string& data) { view_.NetSetData(job, data); }
 void WebViewScriptHost::NetRedirect(NetJob job, const std::string& url) { view_.NetRedirect(job, url); }
-void WebViewScriptHost::NetSetMimeType(NetJob job, const std::string& mimeType) {
-  view_.NetSetMimeType(job, mimeType);
-}
+void WebViewScriptHost::NetSetMimeType(NetJob job, const std::string& mimeType) { view_.NetSetMimeType(job, mimeType); }
 std::vector<std::uint8_t> WebViewScriptHost::CapturePageBitmap() { return view_.CapturePageBitmap(); }
 void WebViewScriptHost::SetTouchEnabled2(bool enabled) { view_.SetTouchEnabled2(enabled); }
 

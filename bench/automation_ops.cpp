@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,8 +60,8 @@ int main() {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"KeloAutomationBench";
   RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
   webview::WebViewHost host;
   wkeWebView view = 0;
   if (!window || !host.CreateView(window, false, view)) {
@@ -76,9 +76,8 @@ int main() {
   const std::string last = "e" + std::to_string(kElements - 1);
   const std::string expected = "v" + std::to_string(kElements - 1);
   bool correct = true;
-  const double match = Median([&] {
-    correct = automation.GetValueByMatch("", "input", "id=\"" + last + "\"") == expected && correct;
-  });
+  const double match =
+      Median([&] { correct = automation.GetValueByMatch("", "input", "id=\"" + last + "\"") == expected && correct; });
   const double locator = Median([&] { correct = automation.GetElementValue("input", last) == expected && correct; });
   const double roundtrip = Median([&] {
     correct = scriptHost.ValueToText(scriptHost.GetGlobalExec(), scriptHost.RunScript("return 1")) == "1" && correct;

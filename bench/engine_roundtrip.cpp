@@ -63,8 +63,8 @@ int main() {
   std::printf("engine.roundtrip.answers_correct=%d\n", correct ? 1 : 0);
   std::printf("engine.roundtrip.p50_ms=%.3f\n", ours);
   std::printf("engine.roundtrip.p99_ms=%.3f\n", Percentile(times, 0.99));
-  const double theirs =
-      bench::Figure(bench::RunPuppeteer("roundtrip", "'" + url + "' " + std::to_string(kRuns)), "puppeteer.roundtrip.p50_ms");
+  const double theirs = bench::Figure(bench::RunPuppeteer("roundtrip", "'" + url + "' " + std::to_string(kRuns)),
+                                      "puppeteer.roundtrip.p50_ms");
   if (theirs > 0) std::printf("engine.roundtrip.ratio=%.3f\n", ours / theirs);
   return 0;
 }

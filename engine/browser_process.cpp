@@ -1,7 +1,7 @@
 #include "browser_process.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <fstream>
 #include <sstream>
@@ -29,7 +29,8 @@ std::wstring Wide(const std::string& utf8) {
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string out(n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
   return out;
@@ -131,7 +132,8 @@ void RemoveTree(const std::wstring& path) {
       const std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
       const std::wstring child = path + L"\\" + name;
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         RemoveTree(child);
       } else {
         SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -276,8 +278,8 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
       error = "cannot listen for the browser guard";
       return nullptr;
     }
-    std::string script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(listener.Port()) + " || exit 1; echo " +
-                         token + " >&3; " + ShellQuote(browser);
+    std::string script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(listener.Port()) + " || exit 1; echo " + token +
+                         " >&3; " + ShellQuote(browser);
     for (const auto& flag : flags) script += " " + ShellQuote(flag);
     // After the browser, the guard also removes its user-data folder, which
     // a program that was killed could not. Again for a few seconds while it

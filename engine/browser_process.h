@@ -29,9 +29,9 @@ class BrowserProcess {
   BrowserProcess() = default;
 
   WinsockScope winsock_;
-  KernelHandle process_;  // the browser (Windows)
-  KernelHandle job_;      // kills the browser with us (Windows)
-  Socket guard_;          // held open while we live; its end stops the browser (Wine)
+  KernelHandle process_;     // the browser (Windows)
+  KernelHandle job_;         // kills the browser with us (Windows)
+  Socket guard_;             // held open while we live; its end stops the browser (Wine)
   std::string userDataDir_;  // Windows path
   int port_ = 0;
   std::string endpointPath_;

@@ -96,8 +96,7 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   }
 }
 
-bool CdpConnection::SendAsync(const std::string& method, Json params, const std::string& sessionId,
-                              Completion done) {
+bool CdpConnection::SendAsync(const std::string& method, Json params, const std::string& sessionId, Completion done) {
   auto pending = std::make_shared<Pending>();
   pending->completion = std::move(done);
   const std::int64_t id = Register(pending, sessionId);

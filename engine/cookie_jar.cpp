@@ -80,8 +80,10 @@ double ParseHttpDate(const std::string& text) {
       if (lower.compare(0, 3, kMonths[i]) == 0) month = i + 1, isMonth = true;
     if (isMonth || !IsNumber(word)) continue;
     const long long number = std::atoll(word.c_str());
-    if (day < 0 && number >= 1 && number <= 31 && word.size() <= 2) day = static_cast<int>(number);
-    else if (year < 0) year = number < 70 ? 2000 + number : (number < 100 ? 1900 + number : number);
+    if (day < 0 && number >= 1 && number <= 31 && word.size() <= 2)
+      day = static_cast<int>(number);
+    else if (year < 0)
+      year = number < 70 ? 2000 + number : (number < 100 ? 1900 + number : number);
   }
   if (day < 0 || month < 0 || year < 0 || hour < 0) return 0;
   return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
@@ -182,8 +184,11 @@ Cookie CookieFromProtocol(const nlohmann::json& c) {
 }
 
 nlohmann::json CookieToProtocol(const Cookie& cookie) {
-  nlohmann::json p = {{"name", cookie.name},   {"value", cookie.value},       {"path", cookie.path},
-                      {"secure", cookie.secure}, {"httpOnly", cookie.httpOnly}};
+  nlohmann::json p = {{"name", cookie.name},
+                      {"value", cookie.value},
+                      {"path", cookie.path},
+                      {"secure", cookie.secure},
+                      {"httpOnly", cookie.httpOnly}};
   if (!cookie.domain.empty() && cookie.domain[0] == '.')
     p["domain"] = cookie.domain;
   else

@@ -22,14 +22,11 @@ bool IsButtonDown(UINT message) {
          message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
 }
 
-bool IsButtonUp(UINT message) {
-  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-}
+bool IsButtonUp(UINT message) { return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP; }
 
 void WKE_CALL OnFrontEndTitle(wkeWebView, void* param, wkeString title) {
   const char16_t* text = ProcessStrings().Utf16(title);
-  SetWindowTextW(static_cast<DevtoolsWindow*>(param)->Window(),
-                 text ? reinterpret_cast<const wchar_t*>(text) : L"");
+  SetWindowTextW(static_cast<DevtoolsWindow*>(param)->Window(), text ? reinterpret_cast<const wchar_t*>(text) : L"");
 }
 
 void WKE_CALL OnFrontEndPainted(wkeWebView, void* param, HDC, int x, int y, int width, int height) {

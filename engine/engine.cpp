@@ -38,10 +38,9 @@ bool Engine::Connect(std::string& error) {
   if (!process_) return false;
   socket_ = WebSocketClient::Connect(process_->Port(), process_->EndpointPath(), error);
   if (!socket_) return false;
-  connection_ = std::make_unique<CdpConnection>(
-      *socket_, [this](const std::string& session, const std::string& method, Json&& params) {
-        OnEvent(session, method, std::move(params));
-      });
+  connection_ =
+      std::make_unique<CdpConnection>(*socket_, [this](const std::string& session, const std::string& method,
+                                                       Json&& params) { OnEvent(session, method, std::move(params)); });
   decoder_ = std::make_unique<FrameDecoder>(*dispatcher_);
   socket_->Start([this](const std::string& message) { connection_->OnMessage(message); },
                  [this](const std::string& why) {
@@ -101,7 +100,7 @@ void Engine::Send(const std::string& method, Json params, const std::string& ses
     connection_->SendAsync(method, std::move(params), sessionId);
     return;
   }
-  auto callback = std::make_shared<std::function<void(CdpResult&&)>>(std::move(done));
+  auto callback = std::make_shared<std::function<void(CdpResult &&)>>(std::move(done));
   connection_->SendAsync(method, std::move(params), sessionId, [this, callback](CdpResult&& result) {
     auto shared = std::make_shared<CdpResult>(std::move(result));
     dispatcher_->Post([callback, shared] { (*callback)(std::move(*shared)); });
@@ -228,25 +227,23 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
   std::optional<RequestOverride> entry;
   if (route.overrides && !responseStage) entry = route.overrides->Take(request.value("url", std::string()));
   if (entry && entry->kind == RequestOverride::Kind::kAnswerHtml) {
-    connection_->SendAsync("Fetch.fulfillRequest",
-                           {{"requestId", requestId},
-                            {"responseCode", 200},
-                            {"responseHeaders", Json::array({{{"name", "Content-Type"},
-                                                              {"value", "text/html; charset=utf-8"}}})},
-                            {"body", Base64Encode(entry->body)}},
-                           sessionId);
+    connection_->SendAsync(
+        "Fetch.fulfillRequest",
+        {{"requestId", requestId},
+         {"responseCode", 200},
+         {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
+         {"body", Base64Encode(entry->body)}},
+        sessionId);
   } else if (entry && entry->kind == RequestOverride::Kind::kPost) {
     Json headers = Json::array();
     if (request.contains("headers") && request["headers"].is_object())
       for (const auto& header : request["headers"].items())
         if (header.value().is_string()) headers.push_back({{"name", header.key()}, {"value", header.value()}});
     headers.push_back({{"name", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
-    connection_->SendAsync("Fetch.continueRequest",
-                           {{"requestId", requestId},
-                            {"method", "POST"},
-                            {"postData", Base64Encode(entry->body)},
-                            {"headers", headers}},
-                           sessionId);
+    connection_->SendAsync(
+        "Fetch.continueRequest",
+        {{"requestId", requestId}, {"method", "POST"}, {"postData", Base64Encode(entry->body)}, {"headers", headers}},
+        sessionId);
   } else if (route.view && route.overrides && route.overrides->RoutinesWanted()) {
     // The view's routines see it on the UI thread; whatever happens there
     // (even the view going away first), the request gets its one answer.

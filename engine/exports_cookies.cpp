@@ -31,7 +31,7 @@ using namespace engine;
 namespace {
 
 struct Jar {
-  std::wstring path;   // empty: no file
+  std::wstring path;  // empty: no file
   bool writable = false;
   bool enabled = true;
   bool savePending = false;  // a save after a page load is on its way
@@ -103,7 +103,8 @@ void LoadJar(Engine& engine) {
   jar.writable = ReadCookieFile(text, cookies);
   jar.written = text;
   if (!jar.writable) {
-    OutputDebugStringW((L"node.dll: the cookie file " + jar.path + L" is not a cookie file; it is left as it is\n").c_str());
+    OutputDebugStringW(
+        (L"node.dll: the cookie file " + jar.path + L" is not a cookie file; it is left as it is\n").c_str());
     return;
   }
   const double now = static_cast<double>(std::time(nullptr));
@@ -183,9 +184,8 @@ void WKE_CALL wkeSetCookie(wkeWebView id, const char* url, const char* cookie) {
 }
 
 const char* WKE_CALL wkeGetCookie(wkeWebView id) {
-  return FromView<const char*>(id, nullptr, [](View& view) -> const char* {
-    return TheJar().enabled ? KeepText(PageCookies(view)) : nullptr;
-  });
+  return FromView<const char*>(
+      id, nullptr, [](View& view) -> const char* { return TheJar().enabled ? KeepText(PageCookies(view)) : nullptr; });
 }
 
 const wchar_t* WKE_CALL wkeGetCookieW(wkeWebView id) {
@@ -265,10 +265,19 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
     const int type = proxy && !host.empty() && proxy->port != 0 ? proxy->type : WKE_PROXY_NONE;
     std::string scheme;
     switch (type) {
-      case WKE_PROXY_HTTP: scheme = "http"; break;
-      case WKE_PROXY_SOCKS4: case WKE_PROXY_SOCKS4A: scheme = "socks4"; break;
-      case WKE_PROXY_SOCKS5: case WKE_PROXY_SOCKS5HOSTNAME: scheme = "socks5"; break;
-      default: break;
+      case WKE_PROXY_HTTP:
+        scheme = "http";
+        break;
+      case WKE_PROXY_SOCKS4:
+      case WKE_PROXY_SOCKS4A:
+        scheme = "socks4";
+        break;
+      case WKE_PROXY_SOCKS5:
+      case WKE_PROXY_SOCKS5HOSTNAME:
+        scheme = "socks5";
+        break;
+      default:
+        break;
     }
     if (scheme.empty() && view.BrowserContextId().empty()) return;  // already direct
     auto field = [](const char* text, size_t size) { return std::string(text, strnlen(text, size)); };
@@ -286,10 +295,10 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
       if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
       // "<-loopback>": the proxy serves 127.0.0.1 too, which browsers
       // otherwise always reach directly.
-      const CdpResult made = engine.Call("Target.createBrowserContext",
-                                         {{"proxyServer", scheme + "://" + host + ":" + port},
-                                          {"proxyBypassList", "<-loopback>"},
-                                          {"disposeOnDetach", false}});
+      const CdpResult made =
+          engine.Call("Target.createBrowserContext", {{"proxyServer", scheme + "://" + host + ":" + port},
+                                                      {"proxyBypassList", "<-loopback>"},
+                                                      {"disposeOnDetach", false}});
       if (!made.ok) return;
       context = made.value.value("browserContextId", std::string());
     }

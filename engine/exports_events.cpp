@@ -36,10 +36,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-#define KELO_REGISTRATION(name, type, member)                 \
-  void WKE_CALL name(wkeWebView id, type routine, void* param) { \
-    Register(id, &ViewRoutines::member, routine, param);      \
-  }
+#define KELO_REGISTRATION(name, type, member) \
+  void WKE_CALL name(wkeWebView id, type routine, void* param) { Register(id, &ViewRoutines::member, routine, param); }
 
 KELO_REGISTRATION(wkeOnTitleChanged, wkeTitleChangedCallback, title)
 KELO_REGISTRATION(wkeOnURLChanged, wkeURLChangedCallback, url)
@@ -88,20 +86,21 @@ int WKE_CALL wkeNetGetFavicon(wkeWebView id, wkeOnNetGetFaviconCallback routine,
         "var s='';for(var i=0;i<b.length;i++)s+=String.fromCharCode(b[i]);return {url:u,data:btoa(s)}}"
         "catch(e){return {url:u,data:''}}})()";
     const std::uint32_t viewId = view.Id();
-    Engine::Get()->Send("Runtime.evaluate", {{"expression", kFetchIcon}, {"awaitPromise", true}, {"returnByValue", true}},
-                        view.SessionId(), [viewId](CdpResult&& result) {
-                          Engine* engine = Engine::Get();
-                          View* owner = engine ? engine->FindView(viewId) : nullptr;
-                          if (!owner || !owner->routines.favicon) return;
-                          const auto callback = owner->routines.favicon;
-                          const Json value = result.ok ? result.value.value("result", Json::object()).value("value", Json::object())
-                                                       : Json::object();
-                          const std::string url = value.is_object() ? value.value("url", std::string()) : std::string();
-                          std::string bytes;
-                          if (value.is_object()) Base64Decode(value.value("data", std::string()), bytes);
-                          wkeMemBuf buffer{0, bytes.empty() ? nullptr : bytes.data(), bytes.size()};
-                          callback.fn(viewId, callback.param, url.c_str(), &buffer);
-                        });
+    Engine::Get()->Send(
+        "Runtime.evaluate", {{"expression", kFetchIcon}, {"awaitPromise", true}, {"returnByValue", true}},
+        view.SessionId(), [viewId](CdpResult&& result) {
+          Engine* engine = Engine::Get();
+          View* owner = engine ? engine->FindView(viewId) : nullptr;
+          if (!owner || !owner->routines.favicon) return;
+          const auto callback = owner->routines.favicon;
+          const Json value =
+              result.ok ? result.value.value("result", Json::object()).value("value", Json::object()) : Json::object();
+          const std::string url = value.is_object() ? value.value("url", std::string()) : std::string();
+          std::string bytes;
+          if (value.is_object()) Base64Decode(value.value("data", std::string()), bytes);
+          wkeMemBuf buffer{0, bytes.empty() ? nullptr : bytes.data(), bytes.size()};
+          callback.fn(viewId, callback.param, url.c_str(), &buffer);
+        });
     return 1;
   });
 }

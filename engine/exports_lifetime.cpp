@@ -106,31 +106,22 @@ const char* WKE_CALL wkeGetName(wkeWebView id) {
 }
 
 wkeString WKE_CALL wkeCreateStringW(const wchar_t* text, size_t length) {
-  return Guarded<wkeString>(0, [&]() -> wkeString {
-    return Strings().Create(FromWide(text, text ? length : 0));
-  });
+  return Guarded<wkeString>(0, [&]() -> wkeString { return Strings().Create(FromWide(text, text ? length : 0)); });
 }
 
 void WKE_CALL wkeSetStringW(wkeString string, const wchar_t* text, size_t length) {
-  GuardedVoid([&] {
-    Strings().Set(string, FromWide(text, text ? length : 0));
-  });
+  GuardedVoid([&] { Strings().Set(string, FromWide(text, text ? length : 0)); });
 }
 
 const wchar_t* WKE_CALL wkeGetStringW(wkeString string) {
-  return Guarded<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-    return reinterpret_cast<const wchar_t*>(Strings().Utf16(string));
-  });
+  return Guarded<const wchar_t*>(
+      nullptr, [&]() -> const wchar_t* { return reinterpret_cast<const wchar_t*>(Strings().Utf16(string)); });
 }
 
 const char* WKE_CALL wkeGetString(wkeString string) {
-  return Guarded<const char*>(nullptr, [&]() -> const char* {
-    return Strings().Utf8(string);
-  });
+  return Guarded<const char*>(nullptr, [&]() -> const char* { return Strings().Utf8(string); });
 }
 
 void WKE_CALL wkeDeleteString(wkeString string) {
-  GuardedVoid([&] {
-    Strings().Delete(string);
-  });
+  GuardedVoid([&] { Strings().Delete(string); });
 }

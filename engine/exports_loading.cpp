@@ -1,6 +1,6 @@
 // Exports: loading, history and page information.
-#include "export_guard.h"
 #include "browser_process.h"
+#include "export_guard.h"
 #include "text_utf.h"
 
 using namespace engine;

@@ -28,7 +28,9 @@ void WKE_CALL wkePaint(wkeWebView id, void* bits, int pitch) {
 }
 
 // Paint updates are delivered as frames come; nothing is owed here.
-void WKE_CALL wkeRepaintIfNeeded(wkeWebView id) { WithView(id, [](View&) {}); }
+void WKE_CALL wkeRepaintIfNeeded(wkeWebView id) {
+  WithView(id, [](View&) {});
+}
 
 void WKE_CALL wkeSetTransparent(wkeWebView id, int transparent) {
   WithView(id, [&](View& view) { view.SetTransparent(transparent & 0xFF); });
@@ -64,15 +66,18 @@ int WKE_CALL wkeFireContextMenuEvent(wkeWebView id, int x, int y, unsigned flags
     // From the keyboard (no point) the menu opens at the view's corner.
     const double px = (x < 0 || x >= view.Width()) ? 0 : view.ToPage(x);
     const double py = (y < 0 || y >= view.Height()) ? 0 : view.ToPage(y);
-    Json press = {{"type", "mousePressed"}, {"x", px},          {"y", py},
-                  {"button", "right"},      {"buttons", 2},     {"clickCount", 1},
+    Json press = {{"type", "mousePressed"},
+                  {"x", px},
+                  {"y", py},
+                  {"button", "right"},
+                  {"buttons", 2},
+                  {"clickCount", 1},
                   {"modifiers", CurrentModifiers(flags)}};
     Json release = press;
     release["type"] = "mouseReleased";
     release["buttons"] = 0;
-    return Dispatch(view, "Input.dispatchMouseEvent", press) && Dispatch(view, "Input.dispatchMouseEvent", release)
-               ? 1
-               : 0;
+    return Dispatch(view, "Input.dispatchMouseEvent", press) && Dispatch(view, "Input.dispatchMouseEvent", release) ? 1
+                                                                                                                    : 0;
   });
 }
 
@@ -141,7 +146,8 @@ int WKE_CALL wkeFireKeyPressEvent(wkeWebView id, unsigned charCode, unsigned fla
       return 1;
     }
     std::u16string text;
-    if (unit >= 0xDC00 && unit <= 0xDFFF && view.settings.pendingHighSurrogate) text += view.settings.pendingHighSurrogate;
+    if (unit >= 0xDC00 && unit <= 0xDFFF && view.settings.pendingHighSurrogate)
+      text += view.settings.pendingHighSurrogate;
     view.settings.pendingHighSurrogate = 0;
     text += unit;
     const std::string utf8 = Utf16ToUtf8(text);
@@ -202,7 +208,8 @@ wkeRect WKE_CALL wkeGetCaretRect(wkeWebView id) {
   return FromView(id, wkeRect{0, 0, 0, 0}, [](View& view) {
     const View::ScriptAnswer answer = view.RunFunctionBody(
         "var e=document.activeElement,r=null;"
-        "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){var b=e.getBoundingClientRect();r={x:b.left+2,y:b.top,w:1,h:b.height};}"
+        "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){var "
+        "b=e.getBoundingClientRect();r={x:b.left+2,y:b.top,w:1,h:b.height};}"
         "else{var s=getSelection();if(s&&s.rangeCount){var b=s.getRangeAt(0).getBoundingClientRect();"
         "r={x:b.left,y:b.top,w:Math.max(1,b.width),h:b.height};}}"
         "return r?[r.x,r.y,r.w,r.h].map(Math.round).join(','):'0,0,0,0'",

@@ -108,8 +108,7 @@ const char* WKE_CALL wkeGetFrameUrl(wkeWebView id, wkeWebFrameHandle frame) {
   });
 }
 
-void WKE_CALL wkeWebFrameGetMainWorldScriptContext(wkeWebView id, wkeWebFrameHandle frame,
-                                                   wkeScriptContext* context) {
+void WKE_CALL wkeWebFrameGetMainWorldScriptContext(wkeWebView id, wkeWebFrameHandle frame, wkeScriptContext* context) {
   GuardedVoid([&] {
     if (!context) return;
     *context = 0;

@@ -88,6 +88,7 @@ void WKE_CALL wkeSetEditable(wkeWebView id, int editable) {
   });
 }
 
+// clang-format off
 void WKE_CALL wkeEditorSelectAll(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "selectAll"); }); }
 void WKE_CALL wkeEditorUnSelect(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "unselect"); }); }
 void WKE_CALL wkeEditorCopy(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "copy"); }); }
@@ -96,6 +97,7 @@ void WKE_CALL wkeEditorPaste(wkeWebView id) { WithView(id, [](View& v) { RunEdit
 void WKE_CALL wkeEditorDelete(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "delete"); }); }
 void WKE_CALL wkeEditorUndo(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "undo"); }); }
 void WKE_CALL wkeEditorRedo(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "redo"); }); }
+// clang-format on
 
 // A sleeping page is frozen: its timers and scripts stop until it wakes.
 void WKE_CALL wkeSleep(wkeWebView id) {
@@ -209,9 +211,10 @@ void WKE_CALL wkeSetDebugConfig(wkeWebView id, const char* name, const char* val
       view.Call("Network.setCacheDisabled", {{"cacheDisabled", !on}});
     } else if (key == "imagesEnabled") {
       view.Call("Network.enable");
-      view.Call("Network.setBlockedURLs",
-                {{"urls", on ? Json::array()
-                             : Json::array({"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.bmp", "*.ico", "*.svg"})}});
+      view.Call(
+          "Network.setBlockedURLs",
+          {{"urls", on ? Json::array()
+                       : Json::array({"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.bmp", "*.ico", "*.svg"})}});
     }
   });
 }
@@ -220,7 +223,9 @@ void WKE_CALL wkeSetViewNetInterface(wkeWebView id, const char* netInterface) {
   WithView(id, [&](View& view) { view.settings.netInterface = netInterface ? netInterface : ""; });
 }
 
-void WKE_CALL wkeAddPluginDirectory(wkeWebView id, const wchar_t*) { WithView(id, [](View&) {}); }
+void WKE_CALL wkeAddPluginDirectory(wkeWebView id, const wchar_t*) {
+  WithView(id, [](View&) {});
+}
 
 int WKE_CALL wkeIsProcessingUserGesture(wkeWebView id) {
   return FromView(id, 0, [](View& view) {

@@ -20,7 +20,7 @@ struct DecodedFrame {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // BGRA, top row first
-  RECT changed{};                     // the part that differs from the view's previous frame
+  RECT changed{};                    // the part that differs from the view's previous frame
 };
 
 // Decodes a PNG or JPEG image with the platform's codecs; false on failure.
@@ -47,7 +47,7 @@ class FrameDecoder {
   UiDispatcher& dispatcher_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::map<std::uint32_t, std::string> waiting_;  // newest undecoded frame per view
+  std::map<std::uint32_t, std::string> waiting_;    // newest undecoded frame per view
   std::map<std::uint32_t, DecodedFrame> previous_;  // decoder thread only, except Forget
   // Pixel buffers handed back: fresh large blocks cost page faults on every
   // frame, which under Wine take longer than the decoding.

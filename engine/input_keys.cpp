@@ -20,6 +20,7 @@ KeyNames DescribeVirtualKey(unsigned vk, bool shift) {
     const std::string name = "F" + std::to_string(vk - 0x6F);
     return {name, name};
   }
+  // clang-format off
   switch (vk) {
     case 0x08: return {"Backspace", "Backspace"};
     case 0x09: return {"Tab", "Tab"};
@@ -61,6 +62,7 @@ KeyNames DescribeVirtualKey(unsigned vk, bool shift) {
     case 0xDE: return {shift ? "\"" : "'", "Quote"};
     default: return {"Unidentified", ""};
   }
+  // clang-format on
 }
 
 int ProtocolModifiers(bool alt, bool control, bool meta, bool shift) {
@@ -77,16 +79,26 @@ MouseAction DescribeMouseMessage(unsigned message, unsigned flags) {
       const char* held = (flags & 0x01) ? "left" : (flags & 0x02) ? "right" : (flags & 0x10) ? "middle" : "none";
       return {"mouseMoved", held, 0};
     }
-    case 0x201: return {"mousePressed", "left", 1};
-    case 0x202: return {"mouseReleased", "left", 1};
-    case 0x203: return {"mousePressed", "left", 2};
-    case 0x204: return {"mousePressed", "right", 1};
-    case 0x205: return {"mouseReleased", "right", 1};
-    case 0x206: return {"mousePressed", "right", 2};
-    case 0x207: return {"mousePressed", "middle", 1};
-    case 0x208: return {"mouseReleased", "middle", 1};
-    case 0x209: return {"mousePressed", "middle", 2};
-    default: return {};
+    case 0x201:
+      return {"mousePressed", "left", 1};
+    case 0x202:
+      return {"mouseReleased", "left", 1};
+    case 0x203:
+      return {"mousePressed", "left", 2};
+    case 0x204:
+      return {"mousePressed", "right", 1};
+    case 0x205:
+      return {"mouseReleased", "right", 1};
+    case 0x206:
+      return {"mousePressed", "right", 2};
+    case 0x207:
+      return {"mousePressed", "middle", 1};
+    case 0x208:
+      return {"mouseReleased", "middle", 1};
+    case 0x209:
+      return {"mousePressed", "middle", 2};
+    default:
+      return {};
   }
 }
 

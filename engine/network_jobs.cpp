@@ -40,7 +40,8 @@ class JobScope {
 std::uint32_t JobScope::next_ = 0;
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -64,20 +65,34 @@ Json WithHeader(Json headers, const std::string& name, const std::string& value)
 // the browser's own default.
 std::string SystemCharset() {
   switch (GetACP()) {
-    case 936: return "GBK";
-    case 950: return "Big5";
-    case 932: return "Shift_JIS";
-    case 949: return "EUC-KR";
-    case 874: return "windows-874";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    default: return {};
+    case 936:
+      return "GBK";
+    case 950:
+      return "Big5";
+    case 932:
+      return "Shift_JIS";
+    case 949:
+      return "EUC-KR";
+    case 874:
+      return "windows-874";
+    case 1250:
+      return "windows-1250";
+    case 1251:
+      return "windows-1251";
+    case 1253:
+      return "windows-1253";
+    case 1254:
+      return "windows-1254";
+    case 1255:
+      return "windows-1255";
+    case 1256:
+      return "windows-1256";
+    case 1257:
+      return "windows-1257";
+    case 1258:
+      return "windows-1258";
+    default:
+      return {};
   }
 }
 

@@ -45,9 +45,9 @@
 //   when the view is destroyed and at wkeFinalize.
 #pragma once
 
+#include <windows.h>
 #include <stddef.h>
 #include <stdint.h>
-#include <windows.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -200,14 +200,13 @@ typedef void(WKE_CALL* wkeDocumentReady2Callback)(wkeWebView, void* param, wkeWe
 typedef void(WKE_CALL* wkeLoadingFinishCallback)(wkeWebView, void* param, wkeString url, int result,
                                                  wkeString failedReason);
 typedef int(WKE_CALL* wkeDownloadCallback)(wkeWebView, void* param, const char* url);
-typedef void(WKE_CALL* wkeConsoleCallback)(wkeWebView, void* param, int level, wkeString message,
-                                           wkeString sourceName, unsigned sourceLine, wkeString stackTrace);
+typedef void(WKE_CALL* wkeConsoleCallback)(wkeWebView, void* param, int level, wkeString message, wkeString sourceName,
+                                           unsigned sourceLine, wkeString stackTrace);
 typedef int(WKE_CALL* wkeLoadUrlBeginCallback)(wkeWebView, void* param, const char* url, wkeNetJob job);
 typedef void(WKE_CALL* wkeLoadUrlEndCallback)(wkeWebView, void* param, const char* url, wkeNetJob job, void* buf,
                                               int len);
 typedef void(WKE_CALL* wkeDidCreateScriptContextCallback)(wkeWebView, void* param, wkeWebFrameHandle frame,
-                                                          wkeScriptContext context, int extensionGroup,
-                                                          int worldId);
+                                                          wkeScriptContext context, int extensionGroup, int worldId);
 typedef void(WKE_CALL* wkeWillReleaseScriptContextCallback)(wkeWebView, void* param, wkeWebFrameHandle frame,
                                                             wkeScriptContext context, int worldId);
 typedef int(WKE_CALL* wkeNetResponseCallback)(wkeWebView, void* param, const char* url, wkeNetJob job);
@@ -218,6 +217,7 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
 
 // The list of exports: X(return type, name, parameter list). Programs that
 // bind by name use it to make their function-pointer table.
+// clang-format off
 #define NODE_API_EXPORTS(X)                                                                                 \
   /* lifetime */                                                                                            \
   X(int, wkeIsInitialize, (void))                                                                           \
@@ -374,6 +374,7 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
   X(void, wkeNetHookRequest, (wkeNetJob))                                                                   \
   X(void, wkeNetSetHTTPHeaderField, (wkeNetJob, const wchar_t* key, const wchar_t* value, int response))    \
   X(int, wkeNetGetRequestMethod, (wkeNetJob))
+// clang-format on
 
 // Declarations: exported by node.dll itself (so every definition is checked
 // against its declaration), imported by code that links node.dll's import

@@ -123,10 +123,12 @@ class HuffmanTable {
 
 const std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+// clang-format off
 const std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 const std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 const std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// clang-format on
 
 // The three codes of a block; 192 KB, so kept per thread rather than made per picture.
 struct CodeTables {
@@ -319,8 +321,8 @@ int Paeth(int a, int b, int c) {
 // Undoes one row's filter in place; `prior` is the row above, unfiltered.
 // `same` tells whether the row turned out equal to the one above (known
 // cheaply only for the Up filter; false otherwise).
-bool Unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint8_t* __restrict prior, std::size_t length,
-              std::size_t bpp, bool& same) {
+bool Unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint8_t* __restrict prior,
+              std::size_t length, std::size_t bpp, bool& same) {
   same = false;
   switch (filter) {
     case 0:

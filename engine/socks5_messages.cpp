@@ -85,8 +85,12 @@ Parsed ParseAddressed(const std::string& bytes, std::size_t& used, Addressed& me
   if (bytes.size() < 4) return Parsed::kIncomplete;
   std::size_t start = 4, length = 0;
   switch (At(bytes, 3)) {
-    case kAddressIpv4: length = 4; break;
-    case kAddressIpv6: length = 16; break;
+    case kAddressIpv4:
+      length = 4;
+      break;
+    case kAddressIpv6:
+      length = 16;
+      break;
     case kAddressName:
       if (bytes.size() < 5) return Parsed::kIncomplete;
       length = At(bytes, 4);

@@ -224,8 +224,9 @@ void SocksRelay::Serve(Socket accepted) {
 
   // The browser's side: SOCKS5 without login, then its CONNECT request.
   std::vector<std::uint8_t> methods;
-  if (ReadMessage(browser, fromBrowser, [&](size_t& used) { return socks5::ParseGreeting(fromBrowser, used, methods); },
-                  stop, deadline) != Parsed::kComplete)
+  if (ReadMessage(
+          browser, fromBrowser, [&](size_t& used) { return socks5::ParseGreeting(fromBrowser, used, methods); }, stop,
+          deadline) != Parsed::kComplete)
     return;
   bool noLoginOffered = false;
   for (std::uint8_t m : methods) noLoginOffered = noLoginOffered || m == socks5::kMethodNoLogin;
@@ -251,8 +252,9 @@ void SocksRelay::Serve(Socket accepted) {
   if (!ConnectTo(proxy_, proxy, stop, deadline)) return fail(socks5::kGeneralFailure);
   std::uint8_t chosen = 0;
   if (!SendAll(proxy, socks5::Greeting({socks5::kMethodLogin}), stop) ||
-      ReadMessage(proxy, fromProxy, [&](size_t& used) { return socks5::ParseMethodChoice(fromProxy, used, chosen); },
-                  stop, deadline) != Parsed::kComplete)
+      ReadMessage(
+          proxy, fromProxy, [&](size_t& used) { return socks5::ParseMethodChoice(fromProxy, used, chosen); }, stop,
+          deadline) != Parsed::kComplete)
     return fail(socks5::kGeneralFailure);
   if (chosen != socks5::kMethodLogin) return fail(socks5::kNotAllowed);
   std::string login;
@@ -261,15 +263,17 @@ void SocksRelay::Serve(Socket accepted) {
   SecureZeroMemory(&login[0], login.size());
   bool loggedIn = false;
   if (!loginSent ||
-      ReadMessage(proxy, fromProxy, [&](size_t& used) { return socks5::ParseLoginStatus(fromProxy, used, loggedIn); },
-                  stop, deadline) != Parsed::kComplete)
+      ReadMessage(
+          proxy, fromProxy, [&](size_t& used) { return socks5::ParseLoginStatus(fromProxy, used, loggedIn); }, stop,
+          deadline) != Parsed::kComplete)
     return fail(socks5::kGeneralFailure);
   if (!loggedIn) return fail(socks5::kNotAllowed);
   std::string forwarded;
   socks5::Addressed reply;
   if (!socks5::Compose(request, forwarded) || !SendAll(proxy, forwarded, stop) ||
-      ReadMessage(proxy, fromProxy, [&](size_t& used) { return socks5::ParseAddressed(fromProxy, used, reply); },
-                  stop, deadline) != Parsed::kComplete)
+      ReadMessage(
+          proxy, fromProxy, [&](size_t& used) { return socks5::ParseAddressed(fromProxy, used, reply); }, stop,
+          deadline) != Parsed::kComplete)
     return fail(socks5::kGeneralFailure);
 
   // The proxy's own reply goes back as it is; on success the pipe follows,

@@ -163,7 +163,7 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     load_.documentReady = true;
     if (settings.editable) engine_.Send("Runtime.evaluate", {{"expression", "document.designMode='on'"}}, sessionId_);
   } else if (awaitingStart_ && (method == "Page.loadEventFired" || method == "Page.frameStoppedLoading" ||
-                                 method == "Page.domContentEventFired")) {
+                                method == "Page.domContentEventFired")) {
     // The page before the one asked for finishing its load.
   } else if (method == "Page.loadEventFired") {
     load_.documentReady = true;
@@ -227,9 +227,8 @@ void View::UpdateFetch() {
     // only hooked requests pay for it. Waited for, as other clients do: a
     // navigation sent right behind it is not sure to be paused yet (a post
     // would go out as a plain GET).
-    Call("Fetch.enable",
-         {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
-          {"handleAuthRequests", login}});
+    Call("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+                          {"handleAuthRequests", login}});
   } else {
     engine_.Send("Fetch.disable", Json::object(), sessionId_);
   }
@@ -242,7 +241,8 @@ int View::TakeNavigationType(const std::string& frameId, const std::string& meth
     reason = it->second;
     navigationReasons_.erase(it);
   }
-  if (method == "POST") return reason == "reload" ? WKE_NAVIGATION_TYPE_FORMRESUBMITT : WKE_NAVIGATION_TYPE_FORMSUBMITTE;
+  if (method == "POST")
+    return reason == "reload" ? WKE_NAVIGATION_TYPE_FORMRESUBMITT : WKE_NAVIGATION_TYPE_FORMSUBMITTE;
   if (reason == "anchorClick") return WKE_NAVIGATION_TYPE_LINKCLICK;
   if (reason == "formSubmissionGet") return WKE_NAVIGATION_TYPE_FORMSUBMITTE;
   if (reason == "reload") return WKE_NAVIGATION_TYPE_RELOAD;
@@ -384,9 +384,9 @@ void View::ApplyMetrics() {
   // drawn at the window's size.
   const double zoom = settings.zoom > 0.01f ? settings.zoom : 1.0;
   Call("Emulation.setDeviceMetricsOverride", {{"width", static_cast<int>(std::lround(width_ / zoom))},
-                                               {"height", static_cast<int>(std::lround(height_ / zoom))},
-                                               {"deviceScaleFactor", zoom},
-                                               {"mobile", false}});
+                                              {"height", static_cast<int>(std::lround(height_ / zoom))},
+                                              {"deviceScaleFactor", zoom},
+                                              {"mobile", false}});
 }
 
 void View::ApplySettings() {
@@ -446,7 +446,8 @@ void View::Paint(void* bits, int pitch) {
 
 void View::SetTransparent(bool transparent) {
   transparent_ = transparent;
-  Json color = transparent ? Json{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}} : Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 1}};
+  Json color =
+      transparent ? Json{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}} : Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 1}};
   Call("Emulation.setDefaultBackgroundColorOverride", {{"color", color}});
 }
 

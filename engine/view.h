@@ -176,24 +176,24 @@ class View {
   std::string sessionId_;
 
   LoadState load_;
-  bool navigating_ = false;  // the main frame waits for its next document
+  bool navigating_ = false;     // the main frame waits for its next document
   bool awaitingStart_ = false;  // see BeginOwnNavigation
   // Counts own navigations: the answer to an older one (aborted by a newer
   // one, say) must not end the newer one's wait.
   std::uint64_t ownNavigations_ = 0;
   std::string url_ = "about:blank";
   std::string mainFrameId_;
-  std::map<std::string, std::string> frameUrls_;    // frame id -> address
-  std::map<std::string, int> contexts_;             // frame id -> default script context
-  std::map<int, std::string> contextFrames_;        // script context -> frame id
+  std::map<std::string, std::string> frameUrls_;  // frame id -> address
+  std::map<std::string, int> contexts_;           // frame id -> default script context
+  std::map<int, std::string> contextFrames_;      // script context -> frame id
   struct ContextInfo {
     std::string frameId;
     int worldId = 0;
   };
-  std::map<int, ContextInfo> allContexts_;  // every script context -> its frame and world
-  std::string failReason_;                  // why the current load failed
+  std::map<int, ContextInfo> allContexts_;                // every script context -> its frame and world
+  std::string failReason_;                                // why the current load failed
   std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
-  std::string browserContextId_;                           // empty: the browser's default
+  std::string browserContextId_;                          // empty: the browser's default
   std::unique_ptr<SocksRelay> proxyRelay_;
 
   int width_ = 800;

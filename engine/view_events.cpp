@@ -71,17 +71,28 @@ wkeWindowFeatures Features(const Json& list) {
     const auto eq = entry.find('=');
     const std::string key = entry.substr(0, eq);
     const int value = eq == std::string::npos ? 1 : std::atoi(entry.c_str() + eq + 1);
-    if (key == "left" || key == "screenx") features.x = value;
-    else if (key == "top" || key == "screeny") features.y = value;
-    else if (key == "width" || key == "innerwidth") features.width = value;
-    else if (key == "height" || key == "innerheight") features.height = value;
-    else if (key == "menubar") features.menuBarVisible = value;
-    else if (key == "status") features.statusBarVisible = value;
-    else if (key == "toolbar") features.toolBarVisible = value;
-    else if (key == "location") features.locationBarVisible = value;
-    else if (key == "scrollbars") features.scrollbarsVisible = value;
-    else if (key == "resizable") features.resizable = value;
-    else if (key == "fullscreen") features.fullscreen = value;
+    if (key == "left" || key == "screenx")
+      features.x = value;
+    else if (key == "top" || key == "screeny")
+      features.y = value;
+    else if (key == "width" || key == "innerwidth")
+      features.width = value;
+    else if (key == "height" || key == "innerheight")
+      features.height = value;
+    else if (key == "menubar")
+      features.menuBarVisible = value;
+    else if (key == "status")
+      features.statusBarVisible = value;
+    else if (key == "toolbar")
+      features.toolBarVisible = value;
+    else if (key == "location")
+      features.locationBarVisible = value;
+    else if (key == "scrollbars")
+      features.scrollbarsVisible = value;
+    else if (key == "resizable")
+      features.resizable = value;
+    else if (key == "fullscreen")
+      features.fullscreen = value;
   }
   return features;
 }
@@ -103,8 +114,8 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool wa
     OnBinding(params);
   } else if (method == "Page.frameNavigated" || method == "Page.navigatedWithinDocument") {
     const Json& frame = method == "Page.frameNavigated" ? params.value("frame", Json::object()) : params;
-    const std::string frameId = method == "Page.frameNavigated" ? frame.value("id", std::string())
-                                                                 : params.value("frameId", std::string());
+    const std::string frameId =
+        method == "Page.frameNavigated" ? frame.value("id", std::string()) : params.value("frameId", std::string());
     const std::string address = FrameUrl(frameId);
     const bool main = frameId == mainFrameId_;
     if (main && routines.url) {
@@ -138,7 +149,8 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool wa
     Json stack;
     if (method == "Runtime.consoleAPICalled") {
       level = ConsoleLevel(params.value("type", std::string()));
-      for (const Json& arg : params.value("args", Json::array())) message += (message.empty() ? "" : " ") + ValueText(arg);
+      for (const Json& arg : params.value("args", Json::array()))
+        message += (message.empty() ? "" : " ") + ValueText(arg);
       stack = params.value("stackTrace", Json::object());
     } else {
       const Json& details = params.value("exceptionDetails", Json::object());
@@ -163,7 +175,8 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool wa
     allContexts_[contextId] = ContextInfo{frameId, world};
     if (routines.didCreateScriptContext) {
       const auto routine = routines.didCreateScriptContext;
-      routine.fn(id, routine.param, engine.FrameHandle(id, frameId), static_cast<wkeScriptContext>(contextId), 0, world);
+      routine.fn(id, routine.param, engine.FrameHandle(id, frameId), static_cast<wkeScriptContext>(contextId), 0,
+                 world);
     }
   } else if (method == "Runtime.executionContextDestroyed" || method == "Runtime.executionContextsCleared") {
     std::vector<std::pair<int, ContextInfo>> gone;

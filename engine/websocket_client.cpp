@@ -182,9 +182,12 @@ bool WebSocketClient::ReadAvailable(std::string& why) {
     size_t handled = 0;
     if (!HandleBuffered(handled, why)) return false;
     switch (ReadOnce(why)) {
-      case ReadResult::kRead: continue;
-      case ReadResult::kNothing: return true;
-      case ReadResult::kEnded: return false;
+      case ReadResult::kRead:
+        continue;
+      case ReadResult::kNothing:
+        return true;
+      case ReadResult::kEnded:
+        return false;
     }
   }
 }

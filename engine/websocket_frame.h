@@ -30,8 +30,7 @@ enum class WsParse { kFrame, kNeedMore, kError };
 
 // Takes one frame from the front of `buffer` (consuming its bytes) when a
 // whole one is there. Frames larger than `maxPayload` are an error.
-WsParse TakeFrame(std::string& buffer, std::size_t& offset, WsFrame& frame,
-                  std::uint64_t maxPayload = (1ull << 31));
+WsParse TakeFrame(std::string& buffer, std::size_t& offset, WsFrame& frame, std::uint64_t maxPayload = (1ull << 31));
 
 // Joins fragmented messages: feed frames in order; a complete text or
 // binary message is returned through `message`.

@@ -6,8 +6,7 @@
 
 namespace toolkit {
 
-std::string IniFile::Read(std::string_view section, std::string_view key,
-                          std::string_view fallback) const {
+std::string IniFile::Read(std::string_view section, std::string_view key, std::string_view fallback) const {
   const std::string s(section), k(key), f(fallback);
   std::vector<char> buffer(512);
   for (;;) {

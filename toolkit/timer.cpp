@@ -7,9 +7,8 @@ Timer::~Timer() {
 }
 
 void Timer::Start(UINT periodMs) {
-  window_.RunOnWindowThread([&] {
-    running_ = SetTimer(window_.Handle(), reinterpret_cast<UINT_PTR>(this), periodMs, nullptr) != 0;
-  });
+  window_.RunOnWindowThread(
+      [&] { running_ = SetTimer(window_.Handle(), reinterpret_cast<UINT_PTR>(this), periodMs, nullptr) != 0; });
 }
 
 void Timer::Stop() {

@@ -19,8 +19,7 @@ class CipherStream {
   explicit CipherStream(std::string_view key) {
     for (int x = 1; x <= 256; ++x) S(x) = static_cast<std::uint8_t>(x - 1);
     std::array<std::uint8_t, 257> k{};
-    for (int x = 1; x <= 256; ++x)
-      k[x] = key.empty() ? 0 : static_cast<std::uint8_t>(key[(x - 1) % key.size()]);
+    for (int x = 1; x <= 256; ++x) k[x] = key.empty() ? 0 : static_cast<std::uint8_t>(key[(x - 1) % key.size()]);
     int a = 0;
     for (int x = 1; x <= 256; ++x) {
       a = ((a + S(x) + k[x]) % 256) + 1;
@@ -51,7 +50,6 @@ int HexDigitValue(char c) {
 }
 
 }  // namespace
-
 
 std::string_view DefaultCipherKey() {
   static constexpr char key[] = KELO_CIPHER_KEY;

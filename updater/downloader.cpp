@@ -34,8 +34,8 @@ void FileDownloader::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool FileDownloader::Start(const std::string& address, const std::string& destination,
-                           const DownloadTimeouts& timeouts, DownloadHandler handler) {
+bool FileDownloader::Start(const std::string& address, const std::string& destination, const DownloadTimeouts& timeouts,
+                           DownloadHandler handler) {
   if (running_) return false;
   Join();
   handler_ = std::move(handler);
@@ -97,8 +97,8 @@ bool FileDownloader::Fetch(const std::string& address, HANDLE file, const Downlo
 void FileDownloader::Transfer(std::string address, std::string destination, DownloadTimeouts timeouts) {
   bool complete = false;
   try {
-    UniqueFile file(CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(
+        CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() != INVALID_HANDLE_VALUE) {
       complete = Fetch(address, file.get(), timeouts);
       if (!complete) {

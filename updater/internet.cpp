@@ -14,8 +14,7 @@ std::string FetchUrl(std::string_view address) {
   std::replace(url.begin(), url.end(), '\\', '/');
   InternetHandle session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return {};
-  InternetHandle request(
-      InternetOpenUrlA(session.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
+  InternetHandle request(InternetOpenUrlA(session.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
   if (!request) return {};
   std::string body;
   char piece[2048];

@@ -24,7 +24,7 @@ struct ListOptions {
 
 struct ListedFile {
   std::string name;
-  std::string time;       // as written in the list, e.g. 2018-08-26 08:57:30
+  std::string time;  // as written in the list, e.g. 2018-08-26 08:57:30
   int64_t size = 0;
   std::string directory;  // "" or ending with "\"
 };

@@ -41,9 +41,7 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Skips the separator that may follow number `index` (0 = year); false when
 // the text goes on with anything else.
@@ -93,8 +91,8 @@ std::optional<ListedTime> ParseListedTime(std::string_view text) {
   if (!rest.empty() || numbers.size() < 3) return std::nullopt;
   numbers.resize(6, 0);
   ListedTime t{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
-  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
-      t.hour > 23 || t.minute > 59 || t.second > 59)
+  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) || t.hour > 23 ||
+      t.minute > 59 || t.second > 59)
     return std::nullopt;
   return t;
 }

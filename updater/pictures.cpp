@@ -18,9 +18,9 @@ void VerticalGradient(HDC dc, int width, int height, COLORREF top, COLORREF bott
   for (int y = 0; y < height; ++y) {
     const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
     auto mix = [t](int a, int b) { return static_cast<BYTE>(a + (b - a) * t); };
-    toolkit::UniqueBrush brush(CreateSolidBrush(RGB(mix(GetRValue(top), GetRValue(bottom)),
-                                                    mix(GetGValue(top), GetGValue(bottom)),
-                                                    mix(GetBValue(top), GetBValue(bottom)))));
+    toolkit::UniqueBrush brush(
+        CreateSolidBrush(RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
+                             mix(GetBValue(top), GetBValue(bottom)))));
     RECT line{0, y, width, y + 1};
     FillRect(dc, &line, brush.get());
   }
@@ -44,8 +44,12 @@ UniqueBitmap Draw(HDC screen, int width, int height, const Look& look) {
   }
   SelectedObject brush(dc.get(), mark.get());
   if (look.arrow) {
-    const POINT arrow[] = {{cx - r / 4, cy - r * 3 / 5}, {cx + r / 4, cy - r * 3 / 5}, {cx + r / 4, cy},
-                           {cx + r / 2, cy},             {cx, cy + r * 3 / 5},         {cx - r / 2, cy},
+    const POINT arrow[] = {{cx - r / 4, cy - r * 3 / 5},
+                           {cx + r / 4, cy - r * 3 / 5},
+                           {cx + r / 4, cy},
+                           {cx + r / 2, cy},
+                           {cx, cy + r * 3 / 5},
+                           {cx - r / 2, cy},
                            {cx - r / 4, cy}};
     Polygon(dc.get(), arrow, 7);
   } else {
@@ -72,8 +76,10 @@ UniqueBitmap Draw(HDC screen, int width, int height, const Look& look) {
 Pictures DrawPictures(int width, int height) {
   HDC screen = GetDC(nullptr);
   Pictures pictures;
-  pictures.side[0] = Draw(screen, width, height, {RGB(40, 110, 200), RGB(10, 40, 100), RGB(40, 110, 200), L"Kelo", true});
-  pictures.side[1] = Draw(screen, width, height, {RGB(30, 160, 120), RGB(10, 70, 60), RGB(30, 160, 120), L"Kelo", true});
+  pictures.side[0] =
+      Draw(screen, width, height, {RGB(40, 110, 200), RGB(10, 40, 100), RGB(40, 110, 200), L"Kelo", true});
+  pictures.side[1] =
+      Draw(screen, width, height, {RGB(30, 160, 120), RGB(10, 70, 60), RGB(30, 160, 120), L"Kelo", true});
   pictures.announcement =
       Draw(screen, width, height, {RGB(235, 140, 40), RGB(150, 60, 10), RGB(235, 140, 40), L"NEWS", false});
   ReleaseDC(nullptr, screen);

@@ -12,8 +12,7 @@ constexpr unsigned char kLastCell = 0xFE;
 constexpr char kInitials[] =
 #include "tools/pinyin-table/gb2312_initials.inc"
     ;
-static_assert(sizeof(kInitials) == (kLastHanziRow - kFirstHanziRow + 1) * 94 + 1,
-              "one letter per GB2312 hanzi place");
+static_assert(sizeof(kInitials) == (kLastHanziRow - kFirstHanziRow + 1) * 94 + 1, "one letter per GB2312 hanzi place");
 
 char InitialOf(unsigned char lead, unsigned char trail) {
   if (lead < kFirstHanziRow || lead > kLastHanziRow || trail < kFirstCell || trail > kLastCell) return 0;

@@ -11,7 +11,6 @@ inline constexpr std::string_view kReplacementSuffix = "t";  // update.exe -> up
 // "cmd /c ping 127.0.0.1 -n 3 &del "<run dir>\<program>"&ren update.exet
 // <program>" and, when an after-update program is named, "&start <program>".
 // Its relative names refer to the working directory it is started in.
-std::string SelfReplaceCommand(std::string_view runDirectory, std::string_view programFileName,
-                               bool startAgain);
+std::string SelfReplaceCommand(std::string_view runDirectory, std::string_view programFileName, bool startAgain);
 
 }  // namespace updater

@@ -69,8 +69,7 @@ void Updater::TimedMessage(const std::string& text) {
 
 void Updater::RunUpdateCheck() {
   productDir_ = PinyinInitials(softwareName_);
-  static const char* const kConnecting[3] = {"正在连接服务器①。。。", "正在连接服务器②。。。",
-                                             "正在连接服务器③。。。"};
+  static const char* const kConnecting[3] = {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。"};
   std::string list;
   for (int server = 0; server < 3; ++server) {
     if (server > 0) toolkit::WaitProcessingMessages(1000);

@@ -27,9 +27,7 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view pattern) {
 }
 
 // Number of bytes of the character starting at `at`.
-size_t CharLength(std::string_view text, size_t at) {
-  return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
-}
+size_t CharLength(std::string_view text, size_t at) { return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1; }
 
 std::string_view Field(std::string_view text, size_t position, size_t length) {
   if (text.size() < position) return {};
@@ -151,8 +149,7 @@ std::optional<FileLine> ParseFileLine(std::string_view line) {
   if (!IsPlainFileName(file.name)) return std::nullopt;
   // "~~~" stands for "\" in plain download addresses: a name or directory
   // holding it would come back from its address as another path.
-  if (file.name.find(kPlainSeparator) != std::string::npos ||
-      file.directory.find(kPlainSeparator) != std::string::npos)
+  if (file.name.find(kPlainSeparator) != std::string::npos || file.directory.find(kPlainSeparator) != std::string::npos)
     return std::nullopt;
   if (!IsSafeRelativePath(file.directory)) return std::nullopt;
   return file;
@@ -182,8 +179,7 @@ TargetPath TargetOf(std::string_view relativePath, std::string_view runDirectory
   const bool absolute = relativePath.find(':') != std::string_view::npos;
   if (absolute && backslash != std::string_view::npos)
     return {std::string(relativePath.substr(0, backslash + 1)), std::string(relativePath.substr(backslash + 1))};
-  if (backslash == std::string_view::npos)
-    return {std::string(runDirectory) + "\\", std::string(relativePath)};
+  if (backslash == std::string_view::npos) return {std::string(runDirectory) + "\\", std::string(relativePath)};
   return {std::string(runDirectory) + "\\" + std::string(relativePath.substr(0, backslash + 1)),
           std::string(relativePath.substr(backslash + 1))};
 }
@@ -216,8 +212,8 @@ UpdatePlan BuildUpdatePlan(std::string_view list, const ListHeader& header, std:
     // Later by more than 0.0000001 s (one file-time unit).
     if (local && listed - *local <= 1) continue;
     plan.totalSize += file->size;
-    plan.entries.push_back({file->name, DownloadAddressOf(*file, serverBase, productDir, header.enciphered),
-                            listed, file->size});
+    plan.entries.push_back(
+        {file->name, DownloadAddressOf(*file, serverBase, productDir, header.enciphered), listed, file->size});
   }
   return plan;
 }

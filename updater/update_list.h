@@ -35,14 +35,14 @@ bool IsGenuineList(std::string_view list);
 
 struct ListHeader {
   bool enciphered = false;
-  std::string versionDigest;      // positions 21-52, as received
-  std::string latestVersion;      // positions 53-64, as received
-  std::string manualDownload;     // deciphered
-  std::string rawAnnouncement;    // flag character + enciphered text
-  std::string afterUpdateProgram; // deciphered
+  std::string versionDigest;       // positions 21-52, as received
+  std::string latestVersion;       // positions 53-64, as received
+  std::string manualDownload;      // deciphered
+  std::string rawAnnouncement;     // flag character + enciphered text
+  std::string afterUpdateProgram;  // deciphered
   int64_t startCountdown = 0;
   int64_t endCountdown = 0;
-  std::string updateSwitch;       // deciphered
+  std::string updateSwitch;  // deciphered
 
   bool UpdatesSwitchedOff() const;
   // The deciphered announcement when its flag is "1", otherwise empty.

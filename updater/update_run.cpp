@@ -92,8 +92,8 @@ bool ApplyListedTime(const std::string& path, int64_t utcFileTime) {
   char shortPath[260];
   const DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
   const std::string openPath = length > 0 && length < sizeof shortPath ? std::string(shortPath, length) : path;
-  HANDLE file = CreateFileA(openPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(openPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   FILETIME time;
   time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(utcFileTime));
@@ -159,7 +159,8 @@ void Updater::DownloadOne(int row) {
   DeleteFileA(tmpPath.c_str());
   std::string address = entry.downloadAddress;
   const size_t first = address.find_first_not_of(' ');
-  address = first == std::string::npos ? std::string() : address.substr(first, address.find_last_not_of(' ') - first + 1);
+  address =
+      first == std::string::npos ? std::string() : address.substr(first, address.find_last_not_of(' ') - first + 1);
   if (downloader_->Start(address, tmpPath, DownloadTimeouts{},
                          [this](DownloadEvent event, int64_t value) { OnDownloadEvent(event, value); })) {
     while (busy_) toolkit::WaitProcessingMessages(20);
@@ -193,8 +194,7 @@ void Updater::OnDownloadEvent(DownloadEvent event, int64_t value) {
       break;
     case DownloadEvent::Progress: {
       const double done = static_cast<double>(downloader_->BytesReceived());
-      const int single =
-          currentFileSize_ > 0 ? static_cast<int>(std::min(100.0, done / currentFileSize_ * 100.0)) : 0;
+      const int single = currentFileSize_ > 0 ? static_cast<int>(std::min(100.0, done / currentFileSize_ * 100.0)) : 0;
       const float speed = static_cast<float>(std::round(downloader_->Speed() / 1024.0 * 100.0) / 100.0);
       if (speed > 0.0000001f) {
         char text[32];
@@ -203,8 +203,8 @@ void Updater::OnDownloadEvent(DownloadEvent event, int64_t value) {
       }
       singleProgress_.SetPosition(single);
       if (plan_.totalSize > 0)
-        totalProgress_.SetPosition(
-            static_cast<int>((static_cast<double>(finishedBytes_) + done) / static_cast<double>(plan_.totalSize) * 100.0));
+        totalProgress_.SetPosition(static_cast<int>((static_cast<double>(finishedBytes_) + done) /
+                                                    static_cast<double>(plan_.totalSize) * 100.0));
       files_.SetCell(currentRow_, 2, std::to_string(single) + "%");
       break;
     }

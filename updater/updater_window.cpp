@@ -26,8 +26,11 @@ Updater::Updater(bool hiddenStart, std::string runDirectory, std::string program
 bool Updater::CreateWindowAndControls() {
   // The controls' places are client coordinates; the client area is made
   // large enough to hold the start-with-Windows box.
-  if (!window_.Create({std::string(kWindowTitle), {50, 50, 447, 296},
-                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, !hiddenStart_, true}))
+  if (!window_.Create({std::string(kWindowTitle),
+                       {50, 50, 447, 296},
+                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                       !hiddenStart_,
+                       true}))
     return false;
   HWND parent = window_.Handle();
   pictures_ = DrawPictures(136, 232);
@@ -65,8 +68,7 @@ bool Updater::CreateWindowAndControls() {
 void Updater::OnWindowCreated() {
   if (hiddenStart_) window_.SetVisible(false);
   softwareName_ = settings_.SoftwareName();
-  const std::string checkAddress =
-      settings_.Read(setting::kConnectionCheck, EncipherText(kDefaultConnectionCheck));
+  const std::string checkAddress = settings_.Read(setting::kConnectionCheck, EncipherText(kDefaultConnectionCheck));
   if (CheckConnection(checkAddress)) {
     ContinueWhenConnected();
     return;
@@ -100,8 +102,7 @@ void Updater::ShowHint(std::string_view text) { hint_.SetText(text); }
 void Updater::OnTimerTick() {
   if (stage_ == Stage::WaitingForNetwork) {
     // No list has been read yet: only look for the network again.
-    const std::string checkAddress =
-        settings_.Read(setting::kConnectionCheck, EncipherText(kDefaultConnectionCheck));
+    const std::string checkAddress = settings_.Read(setting::kConnectionCheck, EncipherText(kDefaultConnectionCheck));
     if (CheckConnection(checkAddress)) {
       timer_.Stop();
       ContinueWhenConnected();
@@ -158,8 +159,7 @@ void Updater::FinishAndStartAfterUpdate() {
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = SW_SHOWNORMAL;
       PROCESS_INFORMATION process{};
-      if (CreateProcessA(path.c_str(), path.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                         &process)) {
+      if (CreateProcessA(path.c_str(), path.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
       }

@@ -25,9 +25,9 @@ Bytes BuildBitmapHeader(std::int32_t width, std::int32_t height) {
   Put(out, 40, 4);
   Put(out, static_cast<std::uint32_t>(width), 4);
   Put(out, static_cast<std::uint32_t>(-height), 4);  // negative: first row is the top
-  Put(out, 1, 2);                                     // planes
-  Put(out, 32, 2);                                    // bits per pixel
-  Put(out, 0, 4);                                     // no compression
+  Put(out, 1, 2);                                    // planes
+  Put(out, 32, 2);                                   // bits per pixel
+  Put(out, 0, 4);                                    // no compression
   Put(out, pixelBytes, 4);
   Put(out, kPixelsPerMetre, 4);
   Put(out, kPixelsPerMetre, 4);

@@ -59,8 +59,7 @@ const Registration kRegistrations[] = {
     {keys::kOnLoadUrlEnd, [](wkeWebView v) { node::wkeOnLoadUrlEnd(v, nullptr, nullptr); }},
     {keys::kOnPaintUpdate, [](wkeWebView v) { node::wkeOnPaintUpdated(v, nullptr, nullptr); }},
     {keys::kOnDidCreateScriptContext, [](wkeWebView v) { node::wkeOnDidCreateScriptContext(v, nullptr, nullptr); }},
-    {keys::kOnWillReleaseScriptContext,
-     [](wkeWebView v) { node::wkeOnWillReleaseScriptContext(v, nullptr, nullptr); }},
+    {keys::kOnWillReleaseScriptContext, [](wkeWebView v) { node::wkeOnWillReleaseScriptContext(v, nullptr, nullptr); }},
     {keys::kOnResponse, [](wkeWebView v) { node::wkeNetOnResponse(v, nullptr, nullptr); }},
     {keys::kOnMouseOverUrlChanged, [](wkeWebView v) { node::wkeOnMouseOverUrlChanged(v, nullptr, nullptr); }},
     {keys::kOnWillMediaLoad, [](wkeWebView v) { node::wkeOnWillMediaLoad(v, nullptr, nullptr); }},
@@ -83,9 +82,9 @@ void WebViewHost::ClearEventHandlers() {
 
 // Each registration: its key and its engine function; the routine's type
 // gives the number of values it receives.
-#define WEBVIEW_REGISTRATION(operation, Callback, key, engineFunction)                              \
-  void WebViewHost::operation(Callback routine, void* userValue) {                                  \
-    RegisterRoutine(key, routine, userValue,                                                        \
+#define WEBVIEW_REGISTRATION(operation, Callback, key, engineFunction)                                                 \
+  void WebViewHost::operation(Callback routine, void* userValue) {                                                     \
+    RegisterRoutine(key, routine, userValue,                                                                           \
                     [this](Callback trampoline, void* adapter) { node::engineFunction(view_, trampoline, adapter); }); \
   }
 
@@ -106,8 +105,8 @@ WEBVIEW_REGISTRATION(OnLoadUrlBegin, wkeLoadUrlBeginCallback, keys::kOnLoadUrlBe
 WEBVIEW_REGISTRATION(OnLoadUrlEnd, wkeLoadUrlEndCallback, keys::kOnLoadUrlEnd, wkeOnLoadUrlEnd)
 WEBVIEW_REGISTRATION(OnDidCreateScriptContext, wkeDidCreateScriptContextCallback, keys::kOnDidCreateScriptContext,
                      wkeOnDidCreateScriptContext)
-WEBVIEW_REGISTRATION(OnWillReleaseScriptContext, wkeWillReleaseScriptContextCallback,
-                     keys::kOnWillReleaseScriptContext, wkeOnWillReleaseScriptContext)
+WEBVIEW_REGISTRATION(OnWillReleaseScriptContext, wkeWillReleaseScriptContextCallback, keys::kOnWillReleaseScriptContext,
+                     wkeOnWillReleaseScriptContext)
 WEBVIEW_REGISTRATION(OnNetResponse, wkeNetResponseCallback, keys::kOnResponse, wkeNetOnResponse)
 WEBVIEW_REGISTRATION(OnMouseOverUrlChanged, wkeMouseOverUrlChangedCallback, keys::kOnMouseOverUrlChanged,
                      wkeOnMouseOverUrlChanged)
@@ -139,10 +138,9 @@ void WebViewHost::RegisterPaintUpdate(HWND window) {
 
 void WebViewHost::ShowDevtoolsW(wkeOnShowDevtoolsCallback routine, const Bytes& path, void* userValue) {
   const WideArgument widePath(path);
-  RegisterRoutine(keys::kOnShowDevtools, routine, userValue,
-                  [&](wkeOnShowDevtoolsCallback trampoline, void* adapter) {
-                    node::wkeShowDevtools(view_, widePath.get(), trampoline, adapter);
-                  });
+  RegisterRoutine(keys::kOnShowDevtools, routine, userValue, [&](wkeOnShowDevtoolsCallback trampoline, void* adapter) {
+    node::wkeShowDevtools(view_, widePath.get(), trampoline, adapter);
+  });
 }
 
 void WebViewHost::ShowDevtools(wkeOnShowDevtoolsCallback routine, const std::string& path, void* userValue) {

@@ -47,9 +47,7 @@ bool IsButtonDown(UINT message) {
   return message == WM_LBUTTONDOWN || message == WM_MBUTTONDOWN || message == WM_RBUTTONDOWN;
 }
 
-bool IsButtonUp(UINT message) {
-  return message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP;
-}
+bool IsButtonUp(UINT message) { return message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP; }
 
 // Puts the input method's candidate and composition windows at the caret,
 // just below it, so they never cover the text being typed.
@@ -263,8 +261,7 @@ LRESULT WebViewHost::Paint(HWND window) {
   return 0;
 }
 
-void WKE_CALL WebViewHost::PresentPaintUpdate(wkeWebView, void* param, HDC dc, int x, int y, int width,
-                                              int height) {
+void WKE_CALL WebViewHost::PresentPaintUpdate(wkeWebView, void* param, HDC dc, int x, int y, int width, int height) {
   const auto window = static_cast<HWND>(param);
   if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) {
     // The copy itself happens once, in WM_PAINT.

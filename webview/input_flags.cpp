@@ -21,8 +21,6 @@ PackedPoint PointFromLParam(std::intptr_t lParam) {
   return {static_cast<int>(bits & 0xFFFF), static_cast<int>(static_cast<std::int16_t>(bits >> 16))};
 }
 
-int WheelDelta(std::uintptr_t wParam) {
-  return static_cast<std::int16_t>(static_cast<std::uint32_t>(wParam) >> 16);
-}
+int WheelDelta(std::uintptr_t wParam) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(wParam) >> 16); }
 
 }  // namespace webview

@@ -64,9 +64,7 @@ std::string Utf8ToText(const char* utf8) {
   return WideBytesToText(AsBytes(ToWide(kUtf8CodePage, utf8, -1)), kProgramCodePage);
 }
 
-std::string EngineStringToText(wkeString string) {
-  return WideToText(node::wkeGetStringW(string), kProgramCodePage);
-}
+std::string EngineStringToText(wkeString string) { return WideToText(node::wkeGetStringW(string), kProgramCodePage); }
 
 void SetEngineString(wkeString string, const std::string& text) {
   const std::wstring wide = TextToWideString(text);

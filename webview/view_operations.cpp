@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "webview/cookie_pieces.h"
 #include "webview/engine_library.h"
 #include "webview/proxy_record.h"
-#include "webview/cookie_pieces.h"
 #include "webview/text_conversions.h"
 #include "webview/webview_host.h"
 
@@ -47,9 +47,7 @@ void WebViewHost::SetPluginsEnabled(bool enabled) { node::wkeSetNpapiPluginsEnab
 void WebViewHost::SetHeadlessEnabled(bool enabled) { node::wkeSetHeadlessEnabled(view_, AsEngineBool(enabled)); }
 void WebViewHost::SetDragEnabled(bool enabled) { node::wkeSetDragEnable(view_, AsEngineBool(enabled)); }
 void WebViewHost::SetDragDropEnabled(bool enabled) { node::wkeSetDragDropEnable(view_, AsEngineBool(enabled)); }
-void WebViewHost::SetMemoryCacheEnabled(bool enabled) {
-  node::wkeSetMemoryCacheEnable(view_, AsEngineBool(enabled));
-}
+void WebViewHost::SetMemoryCacheEnabled(bool enabled) { node::wkeSetMemoryCacheEnable(view_, AsEngineBool(enabled)); }
 
 void WebViewHost::SetProxy(int type, const std::string& host, int port, const std::string& userName,
                            const std::string& password) {
@@ -197,12 +195,9 @@ void WebViewHost::SetNetInterface(const std::string& netInterface) {
   node::wkeSetViewNetInterface(view_, netInterface.c_str());
 }
 bool WebViewHost::IsMainFrame(wkeWebFrameHandle frame) { return EngineBool(node::wkeIsMainFrame(view_, frame)); }
-bool WebViewHost::IsRemoteFrame(wkeWebFrameHandle frame) {
-  return EngineBool(node::wkeIsWebRemoteFrame(view_, frame));
-}
+bool WebViewHost::IsRemoteFrame(wkeWebFrameHandle frame) { return EngineBool(node::wkeIsWebRemoteFrame(view_, frame)); }
 void WebViewHost::CollectGarbage(int intervalSeconds) { node::wkeGC(view_, intervalSeconds); }
-void WebViewHost::SetDeviceParameter(const std::string& device, const std::string& text, int number,
-                                     float fraction) {
+void WebViewHost::SetDeviceParameter(const std::string& device, const std::string& text, int number, float fraction) {
   node::wkeSetDeviceParameter(view_, device.c_str(), text.c_str(), number, fraction);
 }
 void WebViewHost::AddPluginDirectory(const std::string& path) { AddPluginDirectoryW(TextToWide(path)); }

@@ -145,8 +145,7 @@ class WebViewHost {
   virtual int GetCursorType();
   virtual void SetUserValue(const std::string& key, void* value);
   virtual void* GetUserValue(const std::string& key);
-  virtual void SetDragFiles(int clientX, int clientY, int screenX, int screenY,
-                            const std::vector<std::string>& files);
+  virtual void SetDragFiles(int clientX, int clientY, int screenX, int screenY, const std::vector<std::string>& files);
   virtual wkeWebFrameHandle GetMainFrame();
   virtual void SetCspCheckEnabled(bool enabled);
   virtual void SetNetInterface(const std::string& netInterface);
@@ -155,8 +154,7 @@ class WebViewHost {
   // The whole page, not just the visible part, as a top-down 32-bit BMP file.
   virtual Bytes CapturePageBitmap();
   virtual void CollectGarbage(int intervalSeconds);
-  virtual void SetDeviceParameter(const std::string& device, const std::string& text, int number,
-                                  float fraction);
+  virtual void SetDeviceParameter(const std::string& device, const std::string& text, int number, float fraction);
   virtual void AddPluginDirectory(const std::string& path);
   virtual void AddPluginDirectoryW(const Bytes& path);
   virtual jsExecState GetGlobalExecByFrame(wkeWebFrameHandle frame);
@@ -211,8 +209,7 @@ class WebViewHost {
   static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The routine registered for the engine's paint updates; the user value is
   // the host window.
-  static void WKE_CALL PresentPaintUpdate(wkeWebView view, void* window, HDC dc, int x, int y, int width,
-                                          int height);
+  static void WKE_CALL PresentPaintUpdate(wkeWebView view, void* window, HDC dc, int x, int y, int width, int height);
 
  private:
   void* Key(const char* key) const;

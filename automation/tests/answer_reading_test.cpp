@@ -23,9 +23,17 @@ TEST(AnswerReading, IntegersAreTruncatedAndNonNumbersGiveZero) {
     const char* answer;
     int value;
   };
-  const Case cases[] = {{"3", 3},           {"-12", -12},       {"12.9", 12},   {"-0.5", 0},
-                        {"abc", 0},         {"", 0},            {"undefined", 0}, {"42px", 42},
-                        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {" 7", 7}};
+  const Case cases[] = {{"3", 3},
+                        {"-12", -12},
+                        {"12.9", 12},
+                        {"-0.5", 0},
+                        {"abc", 0},
+                        {"", 0},
+                        {"undefined", 0},
+                        {"42px", 42},
+                        {"99999999999", INT_MAX},
+                        {"-99999999999", INT_MIN},
+                        {" 7", 7}};
   for (const Case& c : cases) EXPECT_EQ(AnswerToInteger(c.answer), c.value) << c.answer;
 }
 

@@ -30,7 +30,10 @@ TEST(ComApartment, EntersForItsLifeAndLeavesOnce) {
 TEST(ComApartment, ThreadInAnotherModelIsNotReleasedByIt) {
   std::thread([] {
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-    { ComApartment apartment; EXPECT_FALSE(apartment.Entered()); }
+    {
+      ComApartment apartment;
+      EXPECT_FALSE(apartment.Entered());
+    }
     // Still in the multithreaded apartment: its own entry was not undone.
     const HRESULT again = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     EXPECT_EQ(again, S_FALSE);

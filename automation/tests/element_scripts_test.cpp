@@ -50,8 +50,10 @@ TEST(ElementScripts, EachOperationFollowsTheLocatorWithItsFragment) {
       {"SetValueWithChange", SetValueWithChange(kTarget, "v\"1"),
        U + "dom.value = \"v\\\"1\";" + kChange + " text = \"success\";}"},
       {"SelectOptionByText", SelectOptionByText(kTarget, "B \"b\""),
-       U + "text='undefined';for(var i=0;i<dom.length;i++){if(dom.item(i).innerText==\"B \\\"b\\\"\")"
-           "{dom.selectedIndex=i; " + kChange + " text='success';break;}}}"},
+       U +
+           "text='undefined';for(var i=0;i<dom.length;i++){if(dom.item(i).innerText==\"B \\\"b\\\"\")"
+           "{dom.selectedIndex=i; " +
+           kChange + " text='success';break;}}}"},
       {"GetOptionList", GetOptionList(kTarget),
        U + "text = \"\";for(var i=0;i<dom.length;i++){text = text + dom.item(i).innerText+\"|\"+"
            "dom.item(i).value+\"\\r\\n\";}}"},

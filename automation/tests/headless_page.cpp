@@ -123,8 +123,7 @@ bool HeadlessPage::Launch() {
   for (const auto& info : targets.value("targetInfos", nlohmann::json::array()))
     if (info.value("type", "") == "page") targetId = info.value("targetId", "");
   if (targetId.empty()) return false;
-  const nlohmann::json attached =
-      Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, false);
+  const nlohmann::json attached = Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, false);
   session_ = attached.value("sessionId", "");
   if (session_.empty()) return false;
   Call("Page.enable", nlohmann::json::object());
@@ -170,7 +169,8 @@ bool HeadlessPage::ReadMessage(nlohmann::json& message, int timeoutMs) {
       buffer_.erase(0, end + 1);
       return true;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd wait{fromBrowser_, POLLIN, 0};
     if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;

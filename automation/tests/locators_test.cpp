@@ -45,8 +45,7 @@ TEST(BuildLocator, ComposesFindsOrFindWithTheFrameDocument) {
       {{"input", "user", 0, "", "", ""}, "var dom = finds(\"input==user\",0,\"\");\r\n"},
       {{"div", "a", 2, "", "", "parentNode"}, "var dom = finds(\"div==a\",2,\"\").parentNode;\r\n"},
       {{"li", "7", -1, "", "data-id", ""}, "var dom = finds(\"li==7\",-1,\"data-id\");\r\n"},
-      {{"input", "q", 1, "main|0", "", ""},
-       "var doc = x_f(\"main|0\");\r\nvar dom = find(doc,\"input==q\",1,'');\r\n"},
+      {{"input", "q", 1, "main|0", "", ""}, "var doc = x_f(\"main|0\");\r\nvar dom = find(doc,\"input==q\",1,'');\r\n"},
       {{"a", "k", 0, "f", "data-x", "firstChild.nodeValue"},
        "var doc = x_f(\"f\");\r\nvar dom = find(doc,\"a==k\",0,'data-x').firstChild.nodeValue;\r\n"},
       // Texts between quotes are literal content; the suffix is code.

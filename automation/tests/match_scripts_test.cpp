@@ -33,8 +33,7 @@ TEST(MatchScripts, EachOperationFollowsTheLocatorWithItsGuardAndElsePart) {
        kGuard + "else{text = dom.outerHTML;;dom.focus();dom.value = 'v';}"},
       {"SetValueByMatch quotes", SetValueByMatch(kTarget, "it's \"a\\b\"\r\n", false),
        kGuard + "else{text = dom.outerHTML;;dom.value = 'it\\'s \"a\\\\b\"\\r\\n';}"},
-      {"GetPropertyByMatch", GetPropertyByMatch(kTarget, "style.color"),
-       kGuard + "else{text = dom.style.color;}"},
+      {"GetPropertyByMatch", GetPropertyByMatch(kTarget, "style.color"), kGuard + "else{text = dom.style.color;}"},
       {"SetPropertyByMatch", SetPropertyByMatch(kTarget, "value", "5+5", false),
        kGuard + "else{text = 'success';dom.value = 5+5;}"},
       {"SetPropertyByMatch focus", SetPropertyByMatch(kTarget, "title", "'t'", true),
@@ -56,11 +55,11 @@ TEST(MatchScripts, EachOperationFollowsTheLocatorWithItsGuardAndElsePart) {
       {"FireKeyPressByMatch", FireKeyPressByMatch(kTarget),
        kGuard + "else{var obj = document.createEvent(\"MouseEvents\"); obj.initMouseEvent(\"keypress\",true,false); "
                 "dom.dispatchEvent(obj);  text = \"success\";}"},
-      {"CallMethodByMatch", CallMethodByMatch(kTarget, "select"),
-       kGuard + "else{dom.select(); text = \"success\";}"},
+      {"CallMethodByMatch", CallMethodByMatch(kTarget, "select"), kGuard + "else{dom.select(); text = \"success\";}"},
       {"FireMouseEventByMatch", FireMouseEventByMatch(kTarget, "dbl\"click"),
-       kGuard + "else{var obj = document.createEvent(\"MouseEvents\"); obj.initMouseEvent(\"dbl\\\"click\",true,false); "
-                "dom.dispatchEvent(obj);  text = \"success\";}"},
+       kGuard +
+           "else{var obj = document.createEvent(\"MouseEvents\"); obj.initMouseEvent(\"dbl\\\"click\",true,false); "
+           "dom.dispatchEvent(obj);  text = \"success\";}"},
       {"FireMouseEventAtByMatch", FireMouseEventAtByMatch(kTarget, "mousedown", 1, -2, 30, 40),
        kGuard + "else{var obj = document.createEvent(\"MouseEvents\"); obj.initMouseEvent(\"mousedown\", true, true, "
                 "document.defaultView, 0 ,1, -2, 30, 40,false, false, false, false, 0, null); "

@@ -112,10 +112,11 @@ TEST_F(PageAutomationTest, RunsAndFrames) {
 }
 
 TEST_F(PageAutomationTest, MatchFamilyFlagsAndNumbers) {
-  Show("<input id=\"q\" value=\"1\"><a href=\"#\" onclick=\"window.hit=this.id;return false\" id=\"a1\">Next</a>"
-       "<a href=\"#\" onclick=\"window.hit=this.id;return false\" id=\"a2\">Next</a>"
-       "<div id=\"w\" style=\"position:absolute;left:30px;top:40px;width:77px;height:5px\"></div>"
-       "<div id=\"origin\" style=\"position:absolute;left:0;top:0;width:5px;height:5px\"></div>");
+  Show(
+      "<input id=\"q\" value=\"1\"><a href=\"#\" onclick=\"window.hit=this.id;return false\" id=\"a1\">Next</a>"
+      "<a href=\"#\" onclick=\"window.hit=this.id;return false\" id=\"a2\">Next</a>"
+      "<div id=\"w\" style=\"position:absolute;left:30px;top:40px;width:77px;height:5px\"></div>"
+      "<div id=\"origin\" style=\"position:absolute;left:0;top:0;width:5px;height:5px\"></div>");
   EXPECT_TRUE(automation_->SetInputValueByMatch("", "id=\"q\"", "it's \\ \"new\"", true));
   EXPECT_EQ(automation_->GetValueByMatch("", "input", "q"), "it's \\ \"new\"");
   EXPECT_FALSE(automation_->SetInputValueByMatch("", "absent", "v"));
@@ -184,8 +185,9 @@ TEST_F(PageAutomationTest, WaitForElementRunsUpToItsTries) {
 }
 
 TEST_F(PageAutomationTest, OptionsAndValues) {
-  Show("<select id=\"s\"><option value=\"1\">A</option><option value=\"2\" selected>x|y</option></select>"
-       "<select id=\"e\"></select><input id=\"t\" value=\"kept\">");
+  Show(
+      "<select id=\"s\"><option value=\"1\">A</option><option value=\"2\" selected>x|y</option></select>"
+      "<select id=\"e\"></select><input id=\"t\" value=\"kept\">");
   int index = -7;
   std::string value = "old";
   std::string text = "old";
@@ -214,9 +216,10 @@ TEST_F(PageAutomationTest, OptionsAndValues) {
 }
 
 TEST_F(PageAutomationTest, PageOperations) {
-  Show("<div style=\"width:3000px;height:3000px\"></div>"
-       "<div id=\"pt\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">p</div>"
-       "<input value=\"a\"><input value=\"b\">");
+  Show(
+      "<div style=\"width:3000px;height:3000px\"></div>"
+      "<div id=\"pt\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">p</div>"
+      "<input value=\"a\"><input value=\"b\">");
   // x omitted: the cursor point is used, whatever y and the offsets say.
   host_->cursor = {20, 20};
   EXPECT_EQ(automation_->GetPropertyAtPoint("id", std::nullopt, 900, 900, 900), "pt");

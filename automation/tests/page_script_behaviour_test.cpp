@@ -30,22 +30,20 @@ class PageScriptBehaviour : public ::testing::Test {
   }
 
   static void Show(const std::string& body) {
-    ASSERT_TRUE(page_->Show("<!doctype html><html><head><meta charset=\"utf-8\"></head><body>" + body +
-                            "</body></html>"));
+    ASSERT_TRUE(
+        page_->Show("<!doctype html><html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>"));
   }
   // An inline frame named `name` inside the document reached by `parent`
   // (a JavaScript expression), filled with `body`.
   static void AddFrame(const std::string& parent, const std::string& name, const std::string& body) {
-    ASSERT_EQ(page_->Evaluate("(function(){var d = " + parent +
-                              "; var f = d.createElement('iframe'); f.name = '" + name + "'; f.id = 'id_" + name +
+    ASSERT_EQ(page_->Evaluate("(function(){var d = " + parent + "; var f = d.createElement('iframe'); f.name = '" +
+                              name + "'; f.id = 'id_" + name +
                               "'; d.body.appendChild(f); f.contentDocument.open(); f.contentDocument.write(" +
                               nlohmann::json(body).dump() + "); f.contentDocument.close(); return 'ok';})()"),
               "ok");
   }
   static std::string RunPage(const std::string& script) { return page_->Run(ComposePageRun(script, 0).script); }
-  static std::string RunLibrary(const std::string& script) {
-    return page_->Run(ComposeLibraryRun(script, 0).script);
-  }
+  static std::string RunLibrary(const std::string& script) { return page_->Run(ComposeLibraryRun(script, 0).script); }
 
   static HeadlessPage* page_;
 };
@@ -65,35 +63,36 @@ TEST_F(PageScriptBehaviour, HelperTextFunctions) {
   };
   const Case cases[] = {
       {"text = str_mid('a<b>c<d>', '<', '>');", "b"},
-      {"text = str_mid('ab>c<d', '<', '>');", "undefined"},   // no b after the a
+      {"text = str_mid('ab>c<d', '<', '>');", "undefined"},  // no b after the a
       {"text = str_mid('abc', 'x', 'c');", "undefined"},
       {"text = str_mid('k=v;k=w;', 'k=', ';');", "v"},
       {"text = JSON.stringify(str_mid_all('[1]x[2][3', '[', ']'));", "[\"1\",\"2\"]"},
       {"text = JSON.stringify(str_mid_all('none', '[', ']'));", "[]"},
-      {"text = str_mid_all('abc', '', '').length;", "4"},   // empty markers still end
+      {"text = str_mid_all('abc', '', '').length;", "4"},  // empty markers still end
   };
   for (const Case& c : cases) EXPECT_EQ(RunLibrary(c.script), c.answer) << c.script;
 }
 
 TEST_F(PageScriptBehaviour, TagValueLocatorKeyRules) {
-  Show("<p>p0</p><p>p1</p><p id=\"a\" class=\"a\">both</p><p class=\"a\">later</p><p id=\"3x\">tx</p>"
-       "<p data-id=\"7\">seven</p><p data-id=\"7\">seven2</p><p>p7</p>"
-       "<input name=\"n\" value=\"n\" id=\"named\"><input value=\"n\" id=\"after\">"
-       "<b></b><b id=\"b2\"></b><svg><rect></rect><rect id=\"r2\"></rect></svg>");
+  Show(
+      "<p>p0</p><p>p1</p><p id=\"a\" class=\"a\">both</p><p class=\"a\">later</p><p id=\"3x\">tx</p>"
+      "<p data-id=\"7\">seven</p><p data-id=\"7\">seven2</p><p>p7</p>"
+      "<input name=\"n\" value=\"n\" id=\"named\"><input value=\"n\" id=\"after\">"
+      "<b></b><b id=\"b2\"></b><svg><rect></rect><rect id=\"r2\"></rect></svg>");
   struct Case {
     ElementTarget target;
     std::string answer;
   };
   const Case cases[] = {
-      {Key("p", "3"), "later"},            // a number picks that position: the fourth p
-      {Key("p", "3", 5), "later"},         // ... whatever the index
-      {Key("p", "3x"), "tx"},              // not a number: matched as text
-      {Key("p", "a", 0), "both"},          // id a
-      {Key("p", "a", 1), "both"},          // className a of the same element counts again
+      {Key("p", "3"), "later"},     // a number picks that position: the fourth p
+      {Key("p", "3", 5), "later"},  // ... whatever the index
+      {Key("p", "3x"), "tx"},       // not a number: matched as text
+      {Key("p", "a", 0), "both"},   // id a
+      {Key("p", "a", 1), "both"},   // className a of the same element counts again
       {Key("p", "a", 2), "later"},
       {Key("p", "7", 0, "data-id"), "seven"},
       {Key("p", "7", 1, "data-id"), "seven2"},
-      {Key("p", "7"), "p7"},               // without the attribute: the eighth p
+      {Key("p", "7"), "p7"},  // without the attribute: the eighth p
       {Key("p", "nothing"), "undefined"},
       {Key("p", "tx", 0, "", "nosuchframe"), "undefined"},
   };
@@ -135,8 +134,7 @@ TEST_F(PageScriptBehaviour, FramesByPathNameAndMatch) {
   EXPECT_EQ(RunLibrary(scripts::GetElementValue(Key("input", "q", 0, "", "4"))), "undefined");  // throws
 
   // The frame window runs the caller's script in its own global scope.
-  EXPECT_EQ(RunLibrary(FrameWindowScript("f1", "text = document.getElementById('q').value + \"\\\"'\";")),
-            "inner\"'");
+  EXPECT_EQ(RunLibrary(FrameWindowScript("f1", "text = document.getElementById('q').value + \"\\\"'\";")), "inner\"'");
   EXPECT_EQ(RunLibrary(FrameWindowScript("f1|deep", "text = document.getElementById('x').innerHTML")), "deepest");
   EXPECT_EQ(RunLibrary(FrameWindowScript("nosuch", "text = 1")), "undefined");
 
@@ -146,11 +144,12 @@ TEST_F(PageScriptBehaviour, FramesByPathNameAndMatch) {
 }
 
 TEST_F(PageScriptBehaviour, MatchFamily) {
-  Show("<input id=\"btn1\" value=\"one\"><input id=\"btnX\" value=\"x\"><input id=\"btn2\" value=\"two\">"
-       "<textarea id=\"ta\">old</textarea>"
-       "<a href=\"#1\" id=\"l1\" onclick=\"window.clicked=this.id;return false\">Next</a>"
-       "<a href=\"#2\" id=\"l2\" onclick=\"window.clicked=this.id;return false\">Next page</a>"
-       "<div id=\"m\" style=\"width:120px\">m</div>");
+  Show(
+      "<input id=\"btn1\" value=\"one\"><input id=\"btnX\" value=\"x\"><input id=\"btn2\" value=\"two\">"
+      "<textarea id=\"ta\">old</textarea>"
+      "<a href=\"#1\" id=\"l1\" onclick=\"window.clicked=this.id;return false\">Next</a>"
+      "<a href=\"#2\" id=\"l2\" onclick=\"window.clicked=this.id;return false\">Next page</a>"
+      "<div id=\"m\" style=\"width:120px\">m</div>");
   // A pattern is a regular expression and the last match in the document wins.
   EXPECT_EQ(RunPage(scripts::GetValueByMatch({"", "input", "btn[0-9]"})), "two");
   EXPECT_EQ(RunPage(scripts::GetWidthByMatch({"", "div", "id=\"m\""})), "120");
@@ -169,28 +168,33 @@ TEST_F(PageScriptBehaviour, MatchFamily) {
   EXPECT_TRUE(IsSuccessAnswer(RunPage(scripts::SetPropertyByMatch({"", "input", "btnX"}, "value", "5+5", false))));
   EXPECT_EQ(RunPage(scripts::GetPropertyByMatch({"", "input", "btnX"}, "value")), "10");
   // A script that throws gives no success and no found flag.
-  EXPECT_FALSE(IsSuccessAnswer(RunPage(scripts::SetPropertyByMatch({"", "input", "btnX"}, "value", "nosuchname", false))));
+  EXPECT_FALSE(
+      IsSuccessAnswer(RunPage(scripts::SetPropertyByMatch({"", "input", "btnX"}, "value", "nosuchname", false))));
   EXPECT_FALSE(IsFoundAnswer(RunPage(scripts::GetPropertyByMatch({"", "input", "btnX"}, "no.such.path"))));
 
   // Two links contain Next: the later one is clicked.
   EXPECT_TRUE(IsFoundAnswer(RunPage(scripts::ClickByMatch({"", "a", "Next"}))));
   EXPECT_EQ(page_->Evaluate("window.clicked"), "l2");
 
-  EXPECT_EQ(page_->Evaluate("document.getElementById('m').addEventListener('mousedown', function(e){"
-                            "window.seen = [e.screenX, e.screenY, e.clientX, e.clientY, e.bubbles, e.cancelable].join();"
-                            "}); 'ok'"),
-            "ok");
-  EXPECT_TRUE(IsSuccessAnswer(RunPage(scripts::FireMouseEventAtByMatch({"", "div", "id=\"m\""}, "mousedown", 0, 0, 0, 0))));
+  EXPECT_EQ(
+      page_->Evaluate("document.getElementById('m').addEventListener('mousedown', function(e){"
+                      "window.seen = [e.screenX, e.screenY, e.clientX, e.clientY, e.bubbles, e.cancelable].join();"
+                      "}); 'ok'"),
+      "ok");
+  EXPECT_TRUE(
+      IsSuccessAnswer(RunPage(scripts::FireMouseEventAtByMatch({"", "div", "id=\"m\""}, "mousedown", 0, 0, 0, 0))));
   EXPECT_EQ(page_->Evaluate("window.seen"), "0,0,0,0,true,true");
-  EXPECT_FALSE(IsSuccessAnswer(RunPage(scripts::FireMouseEventAtByMatch({"", "div", "absent"}, "mousedown", 1, 1, 5, 5))));
+  EXPECT_FALSE(
+      IsSuccessAnswer(RunPage(scripts::FireMouseEventAtByMatch({"", "div", "absent"}, "mousedown", 1, 1, 5, 5))));
 }
 
 TEST_F(PageScriptBehaviour, LocatorFamilyValuesAndOptions) {
-  Show("<textarea id=\"t\">start</textarea><input type=\"checkbox\" id=\"c\">"
-       "<select id=\"s\" onchange=\"window.changes=(window.changes||0)+1\">"
-       "<option value=\"1\">A</option><option value=\"2\">B</option></select>"
-       "<select id=\"xy\"><option value=\"v0\">z</option><option value=\"v1\" selected>x|y</option></select>"
-       "<select id=\"e\"></select>");
+  Show(
+      "<textarea id=\"t\">start</textarea><input type=\"checkbox\" id=\"c\">"
+      "<select id=\"s\" onchange=\"window.changes=(window.changes||0)+1\">"
+      "<option value=\"1\">A</option><option value=\"2\">B</option></select>"
+      "<select id=\"xy\"><option value=\"v0\">z</option><option value=\"v1\" selected>x|y</option></select>"
+      "<select id=\"e\"></select>");
   const std::string value = "a'b\"c\\d\ne 淺";
   EXPECT_EQ(RunLibrary(scripts::SetElementValue(Key("textarea", "t"), value)), "success");
   EXPECT_EQ(RunLibrary(scripts::GetElementValue(Key("textarea", "t"))), value);
@@ -232,8 +236,9 @@ TEST_F(PageScriptBehaviour, LocatorFamilyValuesAndOptions) {
 }
 
 TEST_F(PageScriptBehaviour, PositionsAndScrollingOnAStandardsPage) {
-  Show("<div style=\"width:4000px;height:4000px\"></div>"
-       "<div id=\"far\" style=\"position:absolute;left:600px;top:1000px;width:10px;height:10px\">far</div>");
+  Show(
+      "<div style=\"width:4000px;height:4000px\"></div>"
+      "<div id=\"far\" style=\"position:absolute;left:600px;top:1000px;width:10px;height:10px\">far</div>");
   ASSERT_EQ(page_->Evaluate("document.compatMode"), "CSS1Compat");
   ASSERT_EQ(page_->Evaluate("window.scrollTo(100, 500); window.pageXOffset + ',' + window.pageYOffset"), "100,500");
   EXPECT_EQ(RunPage(scripts::GetPositionByMatch({"", "div", "id=\"far\""})), "600,1000");
@@ -248,8 +253,9 @@ TEST_F(PageScriptBehaviour, PositionsAndScrollingOnAStandardsPage) {
 }
 
 TEST_F(PageScriptBehaviour, PageOperations) {
-  Show("<div id=\"pt\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">p</div>"
-       "<input value=\"a\"><input value=\"b\"><input value=\"a\">");
+  Show(
+      "<div id=\"pt\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">p</div>"
+      "<input value=\"a\"><input value=\"b\"><input value=\"a\">");
   EXPECT_EQ(RunPage(scripts::GetFrameCount()), "0");
   EXPECT_EQ(RunPage(scripts::GetPropertyAtPoint("id", 10, 10, 5, 5)), "pt");
   EXPECT_EQ(RunPage(scripts::GetPropertyAtPoint("", 1, 1, 0, 0)).rfind("<div id=\"pt\"", 0), 0u);

@@ -17,17 +17,17 @@ TEST(TrimScriptSpaces, RemovesAsciiAndFullWidthSpacesAtBothEnds) {
   };
   const Case cases[] = {
       {"  text = 1;  ", "text = 1;"},
-      {"　 text = 1; 　　", "text = 1;"},             // full-width space 0xA1 0xA1
-      {"\ttext = 1;\r\n", "\ttext = 1;\r\n"},          // tabs and line breaks stay
+      {"　 text = 1; 　　", "text = 1;"},      // full-width space 0xA1 0xA1
+      {"\ttext = 1;\r\n", "\ttext = 1;\r\n"},  // tabs and line breaks stay
       {"text = 1;\r\n  ", "text = 1;\r\n"},
       {" a b ", "a b"},
       {"   ", ""},
       {"　", ""},
       {"", ""},
-      {"、x", "、x"},                                  // 0xA1 0xA2 is a character, not a space
-      {"text='丁'　", "text='丁'"},                    // 丁 is 0xB6 0xA1
-      {"x=丁　", "x=丁"},                               // ... 0xB6 0xA1 0xA1 0xA1
-      {"x=丁\xA1\xA1\xA1", "x=丁\xA1\xA1\xA1"},       // 丁 + full-width space + a lone 0xA1: nothing to trim
+      {"、x", "、x"},                            // 0xA1 0xA2 is a character, not a space
+      {"text='丁'　", "text='丁'"},              // 丁 is 0xB6 0xA1
+      {"x=丁　", "x=丁"},                        // ... 0xB6 0xA1 0xA1 0xA1
+      {"x=丁\xA1\xA1\xA1", "x=丁\xA1\xA1\xA1"},  // 丁 + full-width space + a lone 0xA1: nothing to trim
       {"x=丁\xA1", "x=丁\xA1"},
   };
   for (const Case& c : cases) EXPECT_EQ(TrimScriptSpaces(c.script), c.trimmed) << c.script;
@@ -43,14 +43,11 @@ TEST(ComposePageRun, EnsuresSemicolonAndReturnsText) {
     int runFrame;
   };
   const Case cases[] = {
-      {"text = 1;", 0, "text = 1;return text;", 0},
-      {"text = 1", 0, "text = 1;return text;", 0},
+      {"text = 1;", 0, "text = 1;return text;", 0},        {"text = 1", 0, "text = 1;return text;", 0},
       {"text = 1   ", 0, "text = 1;return text;", 0},  // spaces go before ";" is added
-      {"text = 1\r\n", 0, "text = 1\r\n;return text;", 0},
-      {"", 0, ";return text;", 0},
-      {"text = 1;", -1, "text = 1;return text;", 0},   // negative frames run in the main frame
-      {"text = 1;", 1, "text = 1;;return text;", 1},
-      {" text = 2 ", 7, "text = 2;;return text;", 7},
+      {"text = 1\r\n", 0, "text = 1\r\n;return text;", 0}, {"", 0, ";return text;", 0},
+      {"text = 1;", -1, "text = 1;return text;", 0},  // negative frames run in the main frame
+      {"text = 1;", 1, "text = 1;;return text;", 1},       {" text = 2 ", 7, "text = 2;;return text;", 7},
   };
   for (const Case& c : cases) {
     const ScriptRun run = ComposePageRun(c.script, c.frame);
@@ -71,9 +68,8 @@ TEST(ComposeLibraryRun, PutsTheLibraryInFrontOfMainFrameRunsOnly) {
 TEST(PageHelperLibrary, DeclaresEveryFunctionAndEndsOnALineOfItsOwn) {
   const std::string library(PageHelperLibrary());
   for (const char* name : {"function str_mid(str, a, b)", "function str_mid_all(str, a, b)",
-                           "function find(doc, str, jmp, nick)", "function finds(str, jmp, nick)",
-                           "function x_f2(str)", "function listdom(str, text, isview)", "function check(dom, text)",
-                           "function x_f(str)"})
+                           "function find(doc, str, jmp, nick)", "function finds(str, jmp, nick)", "function x_f2(str)",
+                           "function listdom(str, text, isview)", "function check(dom, text)", "function x_f(str)"})
     EXPECT_NE(library.find(name), std::string::npos) << name;
   EXPECT_EQ(library.back(), '\n');  // a script placed after it starts on a fresh line
 }

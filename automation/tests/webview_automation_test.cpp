@@ -67,10 +67,12 @@ class WebViewAutomationTest : public webview::testing::ViewTest {
 };
 
 TEST_F(WebViewAutomationTest, LocatorKeysPickTheDocumentedElement) {
-  Show("<p>p0</p><p>p1</p><p id=\"a\" class=\"a\">both</p><p class=\"a\">later</p><p id=\"3x\">tx</p>"
-       "<p data-id=\"7\">seven</p><p data-id=\"7\">seven2</p><p>p7</p>"
-       "<iframe name=\"f1\" srcdoc=\"<p>inner</p>\"></iframe>");
-  ASSERT_TRUE(PumpUntil([&] { return Evaluate("return frames.length && frames[0].document.readyState") == "complete"; }));
+  Show(
+      "<p>p0</p><p>p1</p><p id=\"a\" class=\"a\">both</p><p class=\"a\">later</p><p id=\"3x\">tx</p>"
+      "<p data-id=\"7\">seven</p><p data-id=\"7\">seven2</p><p>p7</p>"
+      "<iframe name=\"f1\" srcdoc=\"<p>inner</p>\"></iframe>");
+  ASSERT_TRUE(
+      PumpUntil([&] { return Evaluate("return frames.length && frames[0].document.readyState") == "complete"; }));
   struct Case {
     const char* key;
     int index;
@@ -79,15 +81,15 @@ TEST_F(WebViewAutomationTest, LocatorKeysPickTheDocumentedElement) {
     const char* answer;
   };
   const Case cases[] = {
-      {"3", 0, "", "", "later"},        // a number picks that position: the fourth p
-      {"3", 5, "", "", "later"},        // ... whatever the index
-      {"3x", 0, "", "", "tx"},          // not a number: matched as text
-      {"a", 0, "", "", "both"},         // id a
-      {"a", 1, "", "", "both"},         // its className a counts as a second match
+      {"3", 0, "", "", "later"},  // a number picks that position: the fourth p
+      {"3", 5, "", "", "later"},  // ... whatever the index
+      {"3x", 0, "", "", "tx"},    // not a number: matched as text
+      {"a", 0, "", "", "both"},   // id a
+      {"a", 1, "", "", "both"},   // its className a counts as a second match
       {"a", 2, "", "", "later"},
       {"7", 0, "data-id", "", "seven"},
       {"7", 1, "data-id", "", "seven2"},
-      {"7", 0, "", "", "p7"},           // without the attribute: the eighth p
+      {"7", 0, "", "", "p7"},  // without the attribute: the eighth p
       {"nothing", 0, "", "", "undefined"},
       {"0", 0, "", "f1", "inner"},
       {"tx", 0, "", "nosuchframe", "undefined"},
@@ -98,10 +100,11 @@ TEST_F(WebViewAutomationTest, LocatorKeysPickTheDocumentedElement) {
 }
 
 TEST_F(WebViewAutomationTest, MatchFamilyOnARealPage) {
-  Show("<input id=\"btn1\" value=\"one\"><input id=\"btnX\" value=\"x\"><input id=\"btn2\" value=\"two\">"
-       "<textarea id=\"ta\">old</textarea>"
-       "<a href=\"#1\" id=\"l1\" onclick=\"window.clicked=this.id;return false\">Next</a>"
-       "<a href=\"#2\" id=\"l2\" onclick=\"window.clicked=this.id;return false\">Next page</a>");
+  Show(
+      "<input id=\"btn1\" value=\"one\"><input id=\"btnX\" value=\"x\"><input id=\"btn2\" value=\"two\">"
+      "<textarea id=\"ta\">old</textarea>"
+      "<a href=\"#1\" id=\"l1\" onclick=\"window.clicked=this.id;return false\">Next</a>"
+      "<a href=\"#2\" id=\"l2\" onclick=\"window.clicked=this.id;return false\">Next page</a>");
   // A pattern is a regular expression, and the later of two matches wins.
   EXPECT_EQ(automation_->GetValueByMatch("", "input", "btn[0-9]"), "two");
   EXPECT_TRUE(automation_->ClickLinkByMatch("", "Next"));
@@ -151,10 +154,11 @@ TEST_F(WebViewAutomationTest, ValuesWithQuotesAndBackslashesArriveUnchanged) {
 }
 
 TEST_F(WebViewAutomationTest, Options) {
-  Show("<select id=\"s\"><option value=\"1\">A</option><option value=\"2\" selected>x|y</option></select>"
-       "<select id=\"e\"></select>"
-       "<script>window.changes = 0; document.getElementById('s').addEventListener('change',"
-       " function(){ window.changes++; });</script>");
+  Show(
+      "<select id=\"s\"><option value=\"1\">A</option><option value=\"2\" selected>x|y</option></select>"
+      "<select id=\"e\"></select>"
+      "<script>window.changes = 0; document.getElementById('s').addEventListener('change',"
+      " function(){ window.changes++; });</script>");
   EXPECT_EQ(automation_->SelectOptionByText("select", "s", "no such option"), "undefined");
   EXPECT_EQ(Evaluate("return window.changes + ',' + document.getElementById('s').value"), "0,2");
 
@@ -187,10 +191,11 @@ TEST_F(WebViewAutomationTest, WaitForElementRunsItsTries) {
 }
 
 TEST_F(WebViewAutomationTest, DragByMatchStopsAfterAFailedMousedown) {
-  Show("<div id=\"d\" style=\"position:absolute;left:0;top:0;width:60px;height:60px\">drag</div>"
-       "<script>window.seen = [];['mousedown','mousemove','mouseup'].forEach(function(n){"
-       "document.getElementById('d').addEventListener(n, function(e){"
-       "window.seen.push(n + ' ' + e.clientX + ',' + e.clientY);});});</script>");
+  Show(
+      "<div id=\"d\" style=\"position:absolute;left:0;top:0;width:60px;height:60px\">drag</div>"
+      "<script>window.seen = [];['mousedown','mousemove','mouseup'].forEach(function(n){"
+      "document.getElementById('d').addEventListener(n, function(e){"
+      "window.seen.push(n + ' ' + e.clientX + ',' + e.clientY);});});</script>");
   EXPECT_FALSE(automation_->DragByMatch("", "div", "absent", 1, 2, 3, 4));
   EXPECT_EQ(scriptHost_->runs, 1);
   EXPECT_EQ(Evaluate("return window.seen.length"), "0");
@@ -216,8 +221,9 @@ TEST_F(WebViewAutomationTest, ScrollingAndCounting) {
 }
 
 TEST_F(WebViewAutomationTest, PropertyAtPointWithoutXUsesTheCursor) {
-  Show("<div id=\"pt\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">p</div>"
-       "<div id=\"far\" style=\"position:absolute;left:300px;top:300px;width:50px;height:50px\">f</div>");
+  Show(
+      "<div id=\"pt\" style=\"position:absolute;left:0;top:0;width:50px;height:50px\">p</div>"
+      "<div id=\"far\" style=\"position:absolute;left:300px;top:300px;width:50px;height:50px\">f</div>");
   ASSERT_TRUE(SetCursorPos(kLeft + 20, kTop + 20));
   // Offsets and y are ignored when x is omitted.
   EXPECT_EQ(automation_->GetPropertyAtPoint("id", std::nullopt, 310, 5, 5), "pt");
@@ -311,8 +317,9 @@ bool ConsoleHas(const std::wstring& line) {
 }
 
 TEST_F(WebViewAutomationTest, UnlockPageAndAlertInterception) {
-  Show("<p>locked</p><script>document.oncontextmenu = document.onselectstart = document.ondragstart ="
-       " document.onmousedown = document.onkeydown = function(){return false;};</script>");
+  Show(
+      "<p>locked</p><script>document.oncontextmenu = document.onselectstart = document.ondragstart ="
+      " document.onmousedown = document.onkeydown = function(){return false;};</script>");
   const std::string handlers =
       "return [document.oncontextmenu(), document.onselectstart(), document.ondragstart(),"
       " document.onmousedown(), document.onkeydown()].join()";

@@ -40,7 +40,8 @@ TEST_F(Fixture, AnswersMatchTheirCommandsByIdInAnyOrder) {
   std::thread browserSide([&] {
     const Json first = browser.WaitForSent(0);
     const Json second = browser.WaitForSent(1);
-    connection.OnMessage(Json{{"method", "Page.loadEventFired"}, {"sessionId", "S"}, {"params", Json::object()}}.dump());
+    connection.OnMessage(
+        Json{{"method", "Page.loadEventFired"}, {"sessionId", "S"}, {"params", Json::object()}}.dump());
     connection.OnMessage(Json{{"id", second["id"]}, {"result", {{"n", 2}}}}.dump());
     connection.OnMessage(Json{{"id", first["id"]}, {"error", {{"message", "nope"}}}}.dump());
   });

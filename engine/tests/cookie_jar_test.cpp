@@ -45,8 +45,9 @@ TEST(CookieJar, FilesThatAreNotCookieFilesAreRefusedWhole) {
 
 TEST(CookieJar, CookieLinesAndDates) {
   Cookie c;
-  ASSERT_TRUE(ParseCookieLine(" sid = abc ; Path=/x; Domain=Example.com; Secure; HttpOnly; Expires=Wed, 21 Oct 2026 07:28:00 GMT",
-                              "http://www.example.com:8080/page", 1000, c));
+  ASSERT_TRUE(ParseCookieLine(
+      " sid = abc ; Path=/x; Domain=Example.com; Secure; HttpOnly; Expires=Wed, 21 Oct 2026 07:28:00 GMT",
+      "http://www.example.com:8080/page", 1000, c));
   EXPECT_EQ(c.name, "sid");
   EXPECT_EQ(c.value, "abc");
   EXPECT_EQ(c.domain, ".example.com");
@@ -54,7 +55,8 @@ TEST(CookieJar, CookieLinesAndDates) {
   EXPECT_TRUE(c.secure);
   EXPECT_TRUE(c.httpOnly);
   EXPECT_EQ(c.expires, 1792567680);
-  ASSERT_TRUE(ParseCookieLine("k=v; max-age=60; expires=Wed, 21 Oct 2026 07:28:00 GMT", "http://127.0.0.1:5/", 1000, c));
+  ASSERT_TRUE(
+      ParseCookieLine("k=v; max-age=60; expires=Wed, 21 Oct 2026 07:28:00 GMT", "http://127.0.0.1:5/", 1000, c));
   EXPECT_EQ(c.domain, "127.0.0.1");
   EXPECT_EQ(c.expires, 1060);
   EXPECT_EQ(CookieToProtocol(c).value("url", std::string()), "http://127.0.0.1/");

@@ -272,7 +272,8 @@ TEST_F(DevtoolsTest, UnknownViewsOpenNothing) {
   Shown shown;
   const wkeWebView gone = wkeCreateWebView();
   wkeDestroyWebView(gone);
-  for (wkeWebView bad : {wkeWebView{0}, gone, wkeWebView{987654}}) wkeShowDevtools(bad, L"inspector.html", &OnShown, &shown);
+  for (wkeWebView bad : {wkeWebView{0}, gone, wkeWebView{987654}})
+    wkeShowDevtools(bad, L"inspector.html", &OnShown, &shown);
   wkeShowDevtools(view, nullptr, nullptr, nullptr);  // no routine: the window opens all the same
   EXPECT_EQ(shown.calls, 0);
   EXPECT_EQ(DevtoolsWindows().size(), 1u);

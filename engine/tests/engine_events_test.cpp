@@ -1,20 +1,20 @@
 // node.dll's events, network jobs, cookies and proxy against a real
 // Chromium and real servers on 127.0.0.1.
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/node_api.h"
@@ -134,10 +134,9 @@ void WKE_CALL OnUrl(wkeWebView, void* p, wkeString s) { static_cast<PageLog*>(p)
 void WKE_CALL OnUrl2(wkeWebView, void* p, wkeWebFrameHandle, wkeString s) {
   static_cast<PageLog*>(p)->urls2.push_back(Text(s));
 }
-void WKE_CALL OnConsole(wkeWebView, void* p, int level, wkeString message, wkeString source, unsigned line,
-                        wkeString) {
+void WKE_CALL OnConsole(wkeWebView, void* p, int level, wkeString message, wkeString source, unsigned line, wkeString) {
   static_cast<PageLog*>(p)->console.push_back(std::to_string(level) + "|" + Text(message) + "|" + Text(source) + "|" +
-                                               std::to_string(line));
+                                              std::to_string(line));
 }
 void WKE_CALL OnReady(wkeWebView, void* p) { ++static_cast<PageLog*>(p)->documentReady; }
 void WKE_CALL OnReady2(wkeWebView, void* p, wkeWebFrameHandle frame) {
@@ -365,7 +364,8 @@ TEST_F(EventsTest, RoutinesAnswerHookAndChangeRequests) {
   }
   ASSERT_TRUE(WaitFor([&] { return log.begun.size() >= 5; }));
   for (size_t i = 0; i < log.begun.size(); ++i)
-    EXPECT_EQ(log.methods[i], EndsWith(log.begun[i], "/form") ? kWkeRequestTypePost : kWkeRequestTypeGet) << log.begun[i];
+    EXPECT_EQ(log.methods[i], EndsWith(log.begun[i], "/form") ? kWkeRequestTypePost : kWkeRequestTypeGet)
+        << log.begun[i];
 
   // A page set as data sends the browser on.
   server.Serve("/target", Page("text/html", "<title>arrived</title>"));
@@ -434,7 +434,8 @@ void WriteText(const std::wstring& path, const std::string& text) {
 std::string Sorted(const std::string& text) {
   std::vector<std::string> pairs;
   std::string rest = text;
-  for (size_t at; (at = rest.find("; ")) != std::string::npos; rest.erase(0, at + 2)) pairs.push_back(rest.substr(0, at));
+  for (size_t at; (at = rest.find("; ")) != std::string::npos; rest.erase(0, at + 2))
+    pairs.push_back(rest.substr(0, at));
   if (!rest.empty()) pairs.push_back(rest);
   std::sort(pairs.begin(), pairs.end());
   std::string sorted;
@@ -492,7 +493,8 @@ TEST_F(EventsTest, CookiesPersistInTheJarFile) {
   SetEnvironmentVariableW(L"KELO_COOKIE_URL", Wide(url).c_str());
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const auto child = testing_support::RunProgram(L"\"" + std::wstring(self) + L"\" --gtest_filter=CookieChild.*", 120000);
+  const auto child =
+      testing_support::RunProgram(L"\"" + std::wstring(self) + L"\" --gtest_filter=CookieChild.*", 120000);
   SetEnvironmentVariableW(L"KELO_COOKIE_JAR", nullptr);
   SetEnvironmentVariableW(L"KELO_COOKIE_URL", nullptr);
   EXPECT_TRUE(child.output.find("cookies=[kept=1; session=2]") != std::string::npos ||
@@ -607,8 +609,9 @@ class TestProxy {
       std::string answer;
       if (head.find("Proxy-Authorization: Basic a2VsbzpwYXNz") == std::string::npos) {
         ++challenged_;
-        answer = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"kelo\"\r\n"
-                 "Content-Length: 0\r\n\r\n";
+        answer =
+            "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"kelo\"\r\n"
+            "Content-Length: 0\r\n\r\n";
       } else {
         ++served_;
         if (head.find("/page HTTP/") != std::string::npos) ++pages_;
@@ -675,7 +678,6 @@ TEST_F(EventsTest, AViewBehindAProxyWithLoginWhileAnotherGoesDirect) {
   EXPECT_TRUE(wkeIsLoadingFailed(proxied) & 0xFF);
   wkeDestroyWebView(proxied);
 }
-
 
 // A SOCKS5 proxy that demands a login (user "kelo", password "pass") and
 // carries CONNECTs to 127.0.0.1 only; it counts logins and relayed

@@ -160,13 +160,15 @@ TEST_F(EngineTest, LoadsPagesWithChineseTitlesAndKeepsHistory) {
   EXPECT_EQ(std::string(wkeGetURL(view)), server.Url("/b?x=1#part"));
   ASSERT_TRUE(wkeCanGoBack(view) & 0xFF);
   ASSERT_TRUE(wkeGoBack(view) & 0xFF);
-  ASSERT_TRUE(WaitFor([&] { return std::string(wkeGetURL(view)) == server.Url("/a") && (wkeIsLoadingCompleted(view) & 0xFF); }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return std::string(wkeGetURL(view)) == server.Url("/a") && (wkeIsLoadingCompleted(view) & 0xFF); }));
   ASSERT_TRUE(wkeCanGoForward(view) & 0xFF);
   ASSERT_TRUE(wkeGoForward(view) & 0xFF);
   // Reloading is asked of a page that is there: a reload asked while the
   // browser still brings the page back may be dropped by it.
-  EXPECT_TRUE(WaitFor(
-      [&] { return std::string(wkeGetURL(view)) == server.Url("/b?x=1#part") && (wkeIsLoadingCompleted(view) & 0xFF); }));
+  EXPECT_TRUE(WaitFor([&] {
+    return std::string(wkeGetURL(view)) == server.Url("/b?x=1#part") && (wkeIsLoadingCompleted(view) & 0xFF);
+  }));
   EXPECT_FALSE(wkeCanGoForward(view) & 0xFF);
 
   const int loads = server.Count("/b?x=1");
@@ -224,7 +226,8 @@ TEST_F(EngineTest, ScriptsRunInASameOriginInlineFrame) {
   EXPECT_FALSE(wkeIsWebRemoteFrame(view, inner) & 0xFF);
   EXPECT_EQ(std::string(wkeGetFrameUrl(view, inner)), server.Url("/inner"));
   for (int closure : {0, 1}) {
-    const jsValue value = wkeRunJsByFrame(view, inner, "return document.title + ':' + document.getElementById('p').textContent", closure);
+    const jsValue value =
+        wkeRunJsByFrame(view, inner, "return document.title + ':' + document.getElementById('p').textContent", closure);
     EXPECT_EQ(engine::WideToUtf8(jsToStringW(wkeGetGlobalExecByFrame(view, inner), value)), u8"inner:框架");
   }
   EXPECT_EQ(Eval(view, L"return document.title"), "outer");
@@ -303,14 +306,17 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
 
   std::vector<uint32_t> pixels(200 * 100, 0);
   wkePaint(view, pixels.data(), 0);
-  EXPECT_EQ(pixels[0], 0xFF0AC81Eu);            // BGRA of rgb(10,200,30), opaque
+  EXPECT_EQ(pixels[0], 0xFF0AC81Eu);               // BGRA of rgb(10,200,30), opaque
   EXPECT_EQ(pixels[50 * 200 + 150], 0xFF0AC81Eu);  // clear of the scroll bars
   const COLORREF viaDc = GetPixel(wkeGetViewDC(view), 5, 5);
   EXPECT_EQ(viaDc, RGB(10, 200, 30));
 
   // A change paints again, and only its part when the rest stays.
   const int before = log.calls;
-  Eval(view, L"var d=document.createElement('div');d.style.cssText='position:absolute;left:20px;top:10px;width:30px;height:20px;background:#000';document.body.appendChild(d);return 1");
+  Eval(view,
+       L"var "
+       L"d=document.createElement('div');d.style.cssText='position:absolute;left:20px;top:10px;width:30px;height:20px;"
+       L"background:#000';document.body.appendChild(d);return 1");
   ASSERT_TRUE(WaitFor([&] { return log.calls > before; }));
   EXPECT_LE(log.last.left, 20);
   EXPECT_GE(log.last.right, 50);
@@ -321,7 +327,9 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
 
   // A transparent view keeps the page's alpha: clear where nothing is drawn.
   wkeSetTransparent(view, true);
-  wkeLoadHTMLW(view, L"<body style='margin:0;background:transparent'><div style='width:50px;height:50px;background:rgb(255,0,0)'></div>");
+  wkeLoadHTMLW(view,
+               L"<body style='margin:0;background:transparent'><div "
+               L"style='width:50px;height:50px;background:rgb(255,0,0)'></div>");
   wkePaint(view, pixels.data(), 0);
   EXPECT_EQ(pixels[10 * 200 + 10], 0xFFFF0000u);
   EXPECT_EQ(pixels[80 * 200 + 150] >> 24, 0u);
@@ -331,10 +339,12 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
 }
 
 TEST_F(EngineTest, ClicksAndKeysArriveWithTheirCoordinatesButtonsAndText) {
-  wkeLoadHTMLW(view,
-               L"<body style='margin:0'><input id=i style='position:absolute;left:0;top:0;width:200px;height:30px'>"
-               L"<script>window.log=[];['mousedown','mouseup','click','dblclick','contextmenu','keydown'].forEach(function(t){"
-               L"addEventListener(t,function(e){log.push(t+':'+(e.key?e.key:(e.clientX+','+e.clientY+','+e.button)))},true)})</script>");
+  wkeLoadHTMLW(
+      view,
+      L"<body style='margin:0'><input id=i style='position:absolute;left:0;top:0;width:200px;height:30px'>"
+      L"<script>window.log=[];['mousedown','mouseup','click','dblclick','contextmenu','keydown'].forEach(function(t){"
+      L"addEventListener(t,function(e){log.push(t+':'+(e.key?e.key:(e.clientX+','+e.clientY+','+e.button)))},true)})</"
+      L"script>");
   // left click into the input, then type
   EXPECT_TRUE(wkeFireMouseEvent(view, WM_LBUTTONDOWN, 30, 15, MK_LBUTTON) & 0xFF);
   EXPECT_TRUE(wkeFireMouseEvent(view, WM_LBUTTONUP, 30, 15, 0) & 0xFF);
@@ -493,8 +503,8 @@ TEST(EngineLifecycle, TwoProcessesEachStartAndEndTheirOwnBrowser) {
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     // The browser's helper processes end moments after the browser itself.
     EXPECT_TRUE(WaitFor([&] { return BrowsersOf(child.processId) == 0; }, 15000)) << "a browser outlived its program";
-    EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(child.processId); }, 15000))
-        << "its user-data folder stayed:\n" << LeftoversOf(child.processId);
+    EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(child.processId); }, 15000)) << "its user-data folder stayed:\n"
+                                                                                    << LeftoversOf(child.processId);
   }
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
 }
@@ -508,8 +518,8 @@ TEST(EngineLifecycle, ABrowserThatDiesLeavesTheProgramUp) {
   EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
   // Removed by the guard: the dead browser's lock links point nowhere, and
   // Windows file calls under Wine do not even list such links.
-  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(child.processId); }, 15000))
-      << "its user-data folder stayed:\n" << LeftoversOf(child.processId);
+  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(child.processId); }, 15000)) << "its user-data folder stayed:\n"
+                                                                                  << LeftoversOf(child.processId);
 }
 
 TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
@@ -539,9 +549,10 @@ TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
   EXPECT_TRUE(UnixPathExists(socketFolder)) << socketFolder;
   TerminateProcess(info.hProcess, 9);
   WaitForSingleObject(info.hProcess, 10000);
-  EXPECT_TRUE(WaitFor([&] { return BrowsersOf(info.dwProcessId) == 0; }, 15000)) << "the browser outlived a killed program";
-  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(info.dwProcessId); }, 15000))
-      << "its user-data folder stayed:\n" << LeftoversOf(info.dwProcessId);
+  EXPECT_TRUE(WaitFor([&] { return BrowsersOf(info.dwProcessId) == 0; }, 15000))
+      << "the browser outlived a killed program";
+  EXPECT_TRUE(WaitFor([&] { return !UserDataFolderOf(info.dwProcessId); }, 15000)) << "its user-data folder stayed:\n"
+                                                                                   << LeftoversOf(info.dwProcessId);
   // A browser ended by a signal leaves its single-instance socket behind.
   EXPECT_FALSE(UnixPathExists(socketFolder)) << socketFolder;
   CloseHandle(readEnd);

@@ -185,12 +185,9 @@ TEST(PngDecoder, RefusesPicturesOfOtherKinds) {
     const char* what;
     Header header;
   } cases[] = {
-      {"palette", {kWidth, kHeight, 8, 3, 0}},
-      {"grey", {kWidth, kHeight, 8, 0, 0}},
-      {"16-bit", {kWidth, kHeight, 16, 2, 0}},
-      {"interlaced", {kWidth, kHeight, 8, 2, 1}},
-      {"no width", {0, kHeight, 8, 2, 0}},
-      {"taller than its data", {kWidth, kHeight + 1, 8, 2, 0}},
+      {"palette", {kWidth, kHeight, 8, 3, 0}}, {"grey", {kWidth, kHeight, 8, 0, 0}},
+      {"16-bit", {kWidth, kHeight, 16, 2, 0}}, {"interlaced", {kWidth, kHeight, 8, 2, 1}},
+      {"no width", {0, kHeight, 8, 2, 0}},     {"taller than its data", {kWidth, kHeight + 1, 8, 2, 0}},
       {"huge", {16384, 16384, 8, 6, 0}},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+// clang-format off
 namespace png_samples {
 
 // fixed, 3 bytes a pixel: block type 1
@@ -113,4 +114,5 @@ const std::uint8_t kDynamicRgba[] = {
     0x7a,
 };
 
+// clang-format on
 }  // namespace png_samples

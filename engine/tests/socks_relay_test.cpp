@@ -74,7 +74,7 @@ TEST(SocksRelay, DestroyingItEndsConnectionsWaitingOnTheProxyAndFreesItsPort) {
   ASSERT_TRUE(proxySide.Valid());
   EXPECT_EQ(Read(proxySide, 3), std::string("\x05\x01\x02", 3)) << "the relay offers the login method only";
 
-  relay.reset();  // must return although both connections still wait
+  relay.reset();                               // must return although both connections still wait
   const std::string last = Read(waiting, 64);  // all it gets before the close
   EXPECT_TRUE(last.empty() || (last.size() == 10 && last[1] != 0)) << "closed, at most with a failure reply";
   EXPECT_EQ(Read(idle, 1), "");

@@ -10,7 +10,10 @@ namespace {
 TEST(TextUtf, RoundTripsIncludingSurrogatesAndReplacesBadBytes) {
   const std::u16string texts[] = {u"", u"abc", u"标题 中文", u"\U0001F600 smile", std::u16string(1, u'\0') + u"x"};
   for (const auto& text : texts) EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
-  EXPECT_EQ(Utf8ToUtf16("\xFF" "a"), u"\uFFFD" u"a");
+  EXPECT_EQ(Utf8ToUtf16("\xFF"
+                        "a"),
+            u"\uFFFD"
+            u"a");
   EXPECT_EQ(Utf8ToUtf16("\xE4\xB8"), u"\uFFFD");  // cut in the middle of a character
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
@@ -21,12 +24,12 @@ TEST(TextUtf, UndeclaredBodiesGetUtf8OnlyWhenTheyAreUtf8) {
     const char* charset;
   } cases[] = {
       {"plain <b>ascii</b>", ""},
-      {"\xE7\x9B\xAE\xE6\xA0\x87", "utf-8"},        // 目标 in UTF-8
-      {"\xC4\xBF\xB1\xEA", "GBK"},                    // 目标 in code page 936
-      {"\xC0\xAF", "GBK"},                              // an overlong "/"
-      {"\xED\xA0\x80", "GBK"},                         // a surrogate
-      {"\xF4\x90\x80\x80", "GBK"},                    // past U+10FFFF
-      {"\xE7\x9B", "GBK"},                              // cut short
+      {"\xE7\x9B\xAE\xE6\xA0\x87", "utf-8"},  // 目标 in UTF-8
+      {"\xC4\xBF\xB1\xEA", "GBK"},            // 目标 in code page 936
+      {"\xC0\xAF", "GBK"},                    // an overlong "/"
+      {"\xED\xA0\x80", "GBK"},                // a surrogate
+      {"\xF4\x90\x80\x80", "GBK"},            // past U+10FFFF
+      {"\xE7\x9B", "GBK"},                    // cut short
       {"\xF0\x9F\x98\x80 smile", "utf-8"},
   };
   for (const auto& c : cases) EXPECT_EQ(UndeclaredCharset(c.body, "GBK"), c.charset) << c.body;

@@ -63,8 +63,7 @@ namespace testing_support {
 // the shell writes its output to a file and renames it when done.
 std::string RunShell(const std::string& command) {
   static int counter = 0;
-  const std::string base =
-      "/tmp/kelo-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+  const std::string base = "/tmp/kelo-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
   std::string script = "{ " + command + "; } > " + base + ".part 2>&1; mv " + base + ".part " + base + ".out";
   std::wstring line = L"Z:\\bin\\sh -c \"";
   for (char c : script) {
@@ -75,7 +74,8 @@ std::string RunShell(const std::string& command) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &info))
     return {};
   Handle process(info.hProcess), thread(info.hThread);
   std::string windowsPath = "Z:" + base + ".out";

@@ -32,10 +32,14 @@ bool SendAll(SOCKET s, const std::string& data) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    default:
+      return "Status";
   }
 }
 
@@ -84,8 +88,8 @@ std::vector<HttpRequest> HttpServer::Requests() const {
 
 int HttpServer::Count(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
-                                        [&](const HttpRequest& r) { return r.path == path; }));
+  return static_cast<int>(
+      std::count_if(requests_.begin(), requests_.end(), [&](const HttpRequest& r) { return r.path == path; }));
 }
 
 void HttpServer::AcceptLoop() {
@@ -179,7 +183,8 @@ void HttpServer::ServeConnection(uintptr_t raw) {
     }
     std::string answer = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
                          "\r\nContent-Type: " + response.contentType +
-                         "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nCache-Control: no-store\r\n";
+                         "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                         "\r\nCache-Control: no-store\r\n";
     for (const auto& header : response.headers) answer += header.first + ": " + header.second + "\r\n";
     answer += "\r\n" + response.body;
     if (!SendAll(s, answer)) break;

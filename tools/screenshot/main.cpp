@@ -44,8 +44,7 @@ bool CaptureScreen(int& width, int& height, std::vector<BYTE>& pixels) {
 
 bool SavePng(const wchar_t* path, int width, int height, std::vector<BYTE>& pixels) {
   toolkit::ComRef<IWICImagingFactory> factory;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(factory.Out()))))
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
     return false;
   toolkit::ComRef<IWICStream> stream;
   toolkit::ComRef<IWICBitmapEncoder> encoder;
@@ -55,9 +54,8 @@ bool SavePng(const wchar_t* path, int width, int height, std::vector<BYTE>& pixe
          SUCCEEDED(stream->InitializeFromFilename(path, GENERIC_WRITE)) &&
          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out())) &&
          SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-         SUCCEEDED(encoder->CreateNewFrame(frame.Out(), nullptr)) &&
-         SUCCEEDED(frame->Initialize(nullptr)) && SUCCEEDED(frame->SetSize(width, height)) &&
-         SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         SUCCEEDED(encoder->CreateNewFrame(frame.Out(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+         SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
          SUCCEEDED(frame->WritePixels(height, width * 4, static_cast<UINT>(pixels.size()), pixels.data())) &&
          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }

@@ -19,14 +19,15 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: update-publish encipher TEXT\n"
-             "       update-publish decipher HEX\n"
-             "       update-publish build RELEASE_DIR SERVER_DIR --name SOFTWARE_NAME\n"
-             "              [--enciphered] [--announcement TEXT] [--announcement-flag 0|1]\n"
-             "              [--after-update PROGRAM] [--start-countdown N] [--end-countdown N]\n"
-             "              [--updates-off] [--manual-download ADDRESS] [--latest-version TEXT]\n"
-             "              [--version-digest TEXT]\n",
-             stderr);
+  std::fputs(
+      "usage: update-publish encipher TEXT\n"
+      "       update-publish decipher HEX\n"
+      "       update-publish build RELEASE_DIR SERVER_DIR --name SOFTWARE_NAME\n"
+      "              [--enciphered] [--announcement TEXT] [--announcement-flag 0|1]\n"
+      "              [--after-update PROGRAM] [--start-countdown N] [--end-countdown N]\n"
+      "              [--updates-off] [--manual-download ADDRESS] [--latest-version TEXT]\n"
+      "              [--version-digest TEXT]\n",
+      stderr);
   return 2;
 }
 

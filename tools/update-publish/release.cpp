@@ -28,8 +28,9 @@ bool ReadBytes(const std::wstring& path, std::string& bytes) {
   size_t done = 0;
   while (ok && done < bytes.size()) {
     DWORD read = 0;
-    ok = ReadFile(file, bytes.data() + done, static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24)),
-                  &read, nullptr) && read > 0;
+    ok = ReadFile(file, bytes.data() + done, static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24)), &read,
+                  nullptr) &&
+         read > 0;
     done += read;
   }
   CloseHandle(file);
@@ -71,8 +72,8 @@ std::string CollectFiles(const std::wstring& dir, const std::string& relativeDir
       if (!problem.empty()) break;
       continue;
     }
-    const int64_t writeTime = static_cast<int64_t>(
-        (static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime);
+    const int64_t writeTime = static_cast<int64_t>((static_cast<uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                   found.ftLastWriteTime.dwLowDateTime);
     const int64_t size = static_cast<int64_t>((static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
     files.push_back({dir + L"\\" + name, {textName, updater::FormatListedTime(writeTime), size, relativeDir}});
   } while (FindNextFileW(search, &found));

@@ -9,8 +9,8 @@ namespace publisher {
 
 struct PublishRequest {
   std::wstring releaseDir;
-  std::wstring serverDir;   // the folder served as a base address
-  std::string softwareName; // code page 936
+  std::wstring serverDir;    // the folder served as a base address
+  std::string softwareName;  // code page 936
   updater::ListOptions list;
 };
 

@@ -15,10 +15,14 @@ int main(int argc, char** argv) {
   testserver::UpdateServer server(argv[1]);
   if (argc > 3) {
     const char* mode = argv[3];
-    if (!std::strcmp(mode, "404")) server.SetMode(testserver::Mode::NotFound);
-    else if (!std::strcmp(mode, "garbage")) server.SetMode(testserver::Mode::Garbage);
-    else if (!std::strcmp(mode, "cutoff")) server.SetMode(testserver::Mode::CutOff);
-    else if (!std::strcmp(mode, "slow")) server.SetMode(testserver::Mode::Slow);
+    if (!std::strcmp(mode, "404"))
+      server.SetMode(testserver::Mode::NotFound);
+    else if (!std::strcmp(mode, "garbage"))
+      server.SetMode(testserver::Mode::Garbage);
+    else if (!std::strcmp(mode, "cutoff"))
+      server.SetMode(testserver::Mode::CutOff);
+    else if (!std::strcmp(mode, "slow"))
+      server.SetMode(testserver::Mode::Slow);
   }
   if (!server.Start(argc > 2 ? std::atoi(argv[2]) : 0)) {
     std::fputs("update-server: cannot listen\n", stderr);

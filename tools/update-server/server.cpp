@@ -63,9 +63,7 @@ std::string UrlDecode(const std::string& path) {
 
 }  // namespace
 
-UpdateServer::UpdateServer(std::string rootFolder) : root_(std::move(rootFolder)) {
-  static WinsockStart winsock;
-}
+UpdateServer::UpdateServer(std::string rootFolder) : root_(std::move(rootFolder)) { static WinsockStart winsock; }
 
 UpdateServer::~UpdateServer() { Stop(); }
 
@@ -126,7 +124,8 @@ void UpdateServer::SetMode(Mode mode, const std::string& pathSuffix) {
 Mode UpdateServer::ModeFor(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& [suffix, mode] : modes_)
-    if (!suffix.empty() && path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (!suffix.empty() && path.size() >= suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
       return mode;
   const auto any = modes_.find("");
   return any == modes_.end() ? Mode::Normal : any->second;

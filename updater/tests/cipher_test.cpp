@@ -12,7 +12,8 @@ namespace {
 std::string Keystream(size_t n) {
   const std::string hex = EncipherText(std::string(n, '\0'));
   std::string bytes;
-  for (size_t p = 0; p < hex.size(); p += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(p, 2), nullptr, 16)));
+  for (size_t p = 0; p < hex.size(); p += 2)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(p, 2), nullptr, 16)));
   return bytes;
 }
 

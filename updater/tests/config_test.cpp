@@ -40,8 +40,7 @@ TEST(ConfigPath, UpdaterUsesOnlyTheChosenFile) {
   EXPECT_EQ(settings.SoftwareName(), "更新器");
   EXPECT_TRUE(settings.Write(setting::kAutoStart, "真"));
   EXPECT_EQ(ReadFileBytes(dir.File("update.dll")).find(EncipherText(setting::kAutoStart)), std::string::npos);
-  EXPECT_NE(ReadFileBytes(dir.File("__update.dll")).find(EncipherText(setting::kAutoStart) + "=真"),
-            std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir.File("__update.dll")).find(EncipherText(setting::kAutoStart) + "=真"), std::string::npos);
 }
 
 TEST(SoftwareName, DefaultOnlyWhenTheKeyIsAbsent) {

@@ -181,8 +181,8 @@ TEST_F(SideServicesTest, HeldTargetIsFreedByClosingItsProgramInTheRunDirectoryOn
   AddReleaseFile("tool.exe", std::string(4096, 'N'));
   PublishRelease(L"--start-countdown 1 --end-countdown 2");
   ASSERT_TRUE(CopyFileA(holder.c_str(), run_.File("tool.exe").c_str(), FALSE));
-  ASSERT_TRUE(updater_test::SetWriteTime(run_.File("tool.exe"), updater_test::WriteTimeOf(run_.File("tool.exe")) -
-                                                                     24LL * 3600 * 10'000'000));
+  ASSERT_TRUE(updater_test::SetWriteTime(run_.File("tool.exe"),
+                                         updater_test::WriteTimeOf(run_.File("tool.exe")) - 24LL * 3600 * 10'000'000));
   testing_support::ScratchFolder elsewhere;
   ASSERT_TRUE(CopyFileA(holder.c_str(), elsewhere.File("tool.exe").c_str(), FALSE));
   RunningProgram inside = Start(run_.File("tool.exe"));

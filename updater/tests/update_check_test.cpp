@@ -44,8 +44,7 @@ TEST_F(UpdateCheckTest, TriesTheServersInOrderAndTakesTheFirstGenuineList) {
   const std::vector<std::vector<std::string>> rows = {{"a.dll", "2.93 KB", "等待中"}};
   EXPECT_EQ(outcome.LastRows(), rows);
   bool ready = false;
-  for (const auto& s : outcome.history)
-    ready |= s.title == "自动更新V3_7 _ Kelo测试" && s.updateEnabled && s.visible;
+  for (const auto& s : outcome.history) ready |= s.title == "自动更新V3_7 _ Kelo测试" && s.updateEnabled && s.visible;
   EXPECT_TRUE(ready) << "titled, update button enabled";
 }
 
@@ -59,8 +58,8 @@ TEST_F(UpdateCheckTest, NoGenuineListFromAnyServerEndsWithATimedMessage) {
 
   const Outcome outcome = RunUpdater("");
   ASSERT_TRUE(outcome.exited);
-  ExpectHintsInOrder(outcome, {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。",
-                               "服务器连接失败！"});
+  ExpectHintsInOrder(outcome,
+                     {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。", "服务器连接失败！"});
   bool sawMessage = false;
   for (const auto& s : outcome.history)
     sawMessage |= s.messageBox && s.messageText.find("服务器连接失败！") != std::string::npos;
@@ -82,8 +81,9 @@ TEST_F(UpdateCheckTest, UpdateSwitchOffComparesNothing) {
 
 TEST_F(UpdateCheckTest, AnnouncementIsLaidOverTheList) {
   AddReleaseFile("a.dll", "new");
-  PublishRelease(L"--announcement 本次更新修复了若干问题 --manual-download \" http://127.0.0.1/full.zip \" "
-                 L"--start-countdown -1 --end-countdown 3");
+  PublishRelease(
+      L"--announcement 本次更新修复了若干问题 --manual-download \" http://127.0.0.1/full.zip \" "
+      L"--start-countdown -1 --end-countdown 3");
   ConfigureGoodServer();
   const Outcome outcome = RunUpdater("");
   ASSERT_TRUE(outcome.exited);

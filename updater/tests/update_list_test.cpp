@@ -18,7 +18,7 @@ using updater::ListOptions;
 constexpr int64_t kTicks = 10'000'000;
 
 TEST(ListedTime, ReadsEveryWrittenForm) {
-  const char* forms[] = {"2018-08-26 08:57:30", "2018/8/26 8:57:30", "2018.08.26 08:57:30",
+  const char* forms[] = {"2018-08-26 08:57:30",       "2018/8/26 8:57:30",          "2018.08.26 08:57:30",
                          "2018年8月26日 8时57分30秒", "2018年08月26日08时57分30秒", " 2018-8-26 8:57:30"};
   for (const char* form : forms) {
     const auto t = updater::ParseListedTime(form);
@@ -49,8 +49,13 @@ TEST(TextBetween, FindsMarkersWithoutRegardToCase) {
 }
 
 TEST(ReadWholeNumber, ReadsLeadingDigits) {
-  const std::map<std::string, int64_t> cases = {
-      {"5", 5}, {"  -3", -3}, {"+7x", 7}, {"x7", 0}, {"", 0}, {"12 34", 12}, {"99999999999999999999999", 999999999999999999}};
+  const std::map<std::string, int64_t> cases = {{"5", 5},
+                                                {"  -3", -3},
+                                                {"+7x", 7},
+                                                {"x7", 0},
+                                                {"", 0},
+                                                {"12 34", 12},
+                                                {"99999999999999999999999", 999999999999999999}};
   for (const auto& [text, value] : cases) EXPECT_EQ(updater::ReadWholeNumber(text), value) << text;
 }
 
@@ -96,8 +101,8 @@ TEST(ListHeader, DamagedHeadersReadAsEmpty) {
   EXPECT_FALSE(updater::IsGenuineList("1kelo2018updatecheck"));
   EXPECT_FALSE(updater::IsGenuineList("0Kelo2018Update"));
   // Blocks that decipher to noise are used as they come out; numbers read 0.
-  const auto noise = updater::ReadListHeader(
-      std::string("0Kelo2018UpdateCheck") + std::string(44, '0') + "丨zz*丨djs丨QQQQ丨djs丨丨gxkg丨丨gxkg丨");
+  const auto noise = updater::ReadListHeader(std::string("0Kelo2018UpdateCheck") + std::string(44, '0') +
+                                             "丨zz*丨djs丨QQQQ丨djs丨丨gxkg丨丨gxkg丨");
   EXPECT_EQ(noise.startCountdown, 0);
   EXPECT_FALSE(noise.UpdatesSwitchedOff());
 }
@@ -110,11 +115,18 @@ TEST(FileLine, SkipsMalformedAndEscapingLines) {
   EXPECT_EQ(good->directory, "plugin\\");
   EXPECT_TRUE(good->time);
 
-  const char* rejected[] = {"a.dll 2018-08-26&1*@", "a.dll#t&1*",
-                            "..#2018-08-26&1*@",    ".#2018-08-26&1*@",     "a\\b.dll#2018-08-26&1*@",
-                            "a/b#2018-08-26&1*@",   "c:x#2018-08-26&1*@",   "a#2018-08-26&1*..\\@",
-                            "a#2018-08-26&1*plugin\\..\\..\\@", "#2018-08-26&1*@",
-                            "~~~..~~~x.dll#2018-08-26&1*@",  "x.dll#2018-08-26&1*~~~..~~~..\\@"};
+  const char* rejected[] = {"a.dll 2018-08-26&1*@",
+                            "a.dll#t&1*",
+                            "..#2018-08-26&1*@",
+                            ".#2018-08-26&1*@",
+                            "a\\b.dll#2018-08-26&1*@",
+                            "a/b#2018-08-26&1*@",
+                            "c:x#2018-08-26&1*@",
+                            "a#2018-08-26&1*..\\@",
+                            "a#2018-08-26&1*plugin\\..\\..\\@",
+                            "#2018-08-26&1*@",
+                            "~~~..~~~x.dll#2018-08-26&1*@",
+                            "x.dll#2018-08-26&1*~~~..~~~..\\@"};
   for (const char* line : rejected) EXPECT_FALSE(updater::ParseFileLine(line)) << line;
 
   const auto absolute = updater::ParseFileLine("a#2018-08-26&1*D:\\data\\..\\@");
@@ -145,8 +157,8 @@ TEST(Addresses, PlainAndEnciphered) {
 }
 
 TEST(FormatSizeKb, TwoDecimalsWithoutTrailingZeros) {
-  const std::map<int64_t, std::string> cases = {
-      {0, "0 KB"}, {1024, "1 KB"}, {1536, "1.5 KB"}, {100, "0.1 KB"}, {2047, "2 KB"}, {1100, "1.07 KB"}};
+  const std::map<int64_t, std::string> cases = {{0, "0 KB"},     {1024, "1 KB"}, {1536, "1.5 KB"},
+                                                {100, "0.1 KB"}, {2047, "2 KB"}, {1100, "1.07 KB"}};
   for (const auto& [size, text] : cases) EXPECT_EQ(updater::FormatSizeKb(size), text) << size;
 }
 
@@ -165,16 +177,14 @@ TEST_P(PlanTest, ListsNewerAndMissingFilesOnly) {
   std::string list = updater::ComposeUpdateList(options, files);
   if (!enciphered) list += "\r\nno markers here\r\n..#2018-08-26&1*@";
   const int64_t listed = updater::ListedTimeToUtcFileTime(*updater::ParseListedTime("2018-08-26 08:57:30"));
-  const std::map<std::string, int64_t> local = {{"C:\\run\\same.dll", listed},
-                                                {"C:\\run\\older.dll", listed - kTicks},
-                                                {"C:\\run\\badtime.dll", 0}};
-  const auto plan = updater::BuildUpdatePlan(
-      list, updater::ReadListHeader(list), "http://h/88888/", "kelo", "C:\\run",
-      [&](const std::string& path) -> std::optional<int64_t> {
-        const auto found = local.find(path);
-        if (found == local.end()) return std::nullopt;
-        return found->second;
-      });
+  const std::map<std::string, int64_t> local = {
+      {"C:\\run\\same.dll", listed}, {"C:\\run\\older.dll", listed - kTicks}, {"C:\\run\\badtime.dll", 0}};
+  const auto plan = updater::BuildUpdatePlan(list, updater::ReadListHeader(list), "http://h/88888/", "kelo", "C:\\run",
+                                             [&](const std::string& path) -> std::optional<int64_t> {
+                                               const auto found = local.find(path);
+                                               if (found == local.end()) return std::nullopt;
+                                               return found->second;
+                                             });
   ASSERT_EQ(plan.entries.size(), 2u);
   EXPECT_EQ(plan.entries[0].name, "older.dll");
   EXPECT_EQ(plan.entries[1].name, "missing.dll");

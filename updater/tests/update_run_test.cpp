@@ -45,10 +45,8 @@ class FullRunTest : public UpdateRunTest, public ::testing::WithParamInterface<b
 
 TEST_P(FullRunTest, PlacesEveryNewerFileWithItsListedTime) {
   const std::map<std::string, std::string> files = {
-      {"a.dll", Pattern(5000, 1)},
-      {"even.bin", Pattern(2048, 2)},
-      {"odd.bin", Pattern(2047, 3)},
-      {"sub1\\sub2\\deep.dat", Pattern(300, 4)},
+      {"a.dll", Pattern(5000, 1)},       {"even.bin", Pattern(2048, 2)},
+      {"odd.bin", Pattern(2047, 3)},     {"sub1\\sub2\\deep.dat", Pattern(300, 4)},
       {"zbig.bin", Pattern(3 << 20, 5)},
   };
   for (const auto& [name, bytes] : files) AddReleaseFile(name, bytes);

@@ -50,8 +50,8 @@ class UpdaterTest : public ::testing::Test {
   }
 
   Outcome RunUpdater(const std::string& arguments, DWORD timeoutMs = 40000,
-                    const std::function<void(const Snapshot&)>& onChange = nullptr,
-                    const std::string& workingDirectory = "") {
+                     const std::function<void(const Snapshot&)>& onChange = nullptr,
+                     const std::string& workingDirectory = "") {
     return RunAndWatch(run_.File("update.exe"), arguments, timeoutMs, workingDirectory, onChange);
   }
 
@@ -62,6 +62,5 @@ class UpdaterTest : public ::testing::Test {
   UpdateServer closed_{serverRoot_.Path()};
   std::string closedAddress_;
 };
-
 
 }  // namespace updater_test

@@ -118,7 +118,8 @@ std::vector<std::vector<std::string>> ReadRows(HANDLE process, HWND list) {
       item.pszText = remoteText;
       item.cchTextMax = kTextChars;
       WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
-      const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+      const auto length =
+          SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
       wchar_t text[kTextChars] = {};
       ReadProcessMemory(process, remoteText, text, sizeof text, nullptr);
       cells.push_back(toolkit::WideToText(std::wstring_view(text, static_cast<size_t>(length > 0 ? length : 0))));

@@ -53,7 +53,7 @@ struct Snapshot {
   std::vector<std::vector<std::string>> rows;
   bool messageBox = false;
   std::string messageText;
-  HWND link = nullptr;       // for tests that click
+  HWND link = nullptr;  // for tests that click
   HWND autoStart = nullptr;
 
   bool operator==(const Snapshot& other) const;

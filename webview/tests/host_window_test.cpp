@@ -44,9 +44,16 @@ TEST(HitTestResizeBorder, ScreenPointsOfABorderlessWindow) {
     int x, y;
     LRESULT hit;
   } cases[] = {
-      {w - 1, h - 1, HTBOTTOMRIGHT}, {w - 1, h - 8, HTBOTTOMRIGHT}, {2, 2, HTTOPLEFT}, {200, 2, HTTOP},
-      {2, 150, HTLEFT},              {w - 2, 150, HTRIGHT},        {200, h - 2, HTBOTTOM},
-      {2, h - 2, HTBOTTOMLEFT},      {w - 2, 2, HTTOPRIGHT},       {200, 150, HTCLIENT},
+      {w - 1, h - 1, HTBOTTOMRIGHT},
+      {w - 1, h - 8, HTBOTTOMRIGHT},
+      {2, 2, HTTOPLEFT},
+      {200, 2, HTTOP},
+      {2, 150, HTLEFT},
+      {w - 2, 150, HTRIGHT},
+      {200, h - 2, HTBOTTOM},
+      {2, h - 2, HTBOTTOMLEFT},
+      {w - 2, 2, HTTOPRIGHT},
+      {200, 150, HTCLIENT},
   };
   for (const auto& c : cases)
     EXPECT_EQ(host.HitTestResizeBorder(window, ScreenPoint(left + c.x, top + c.y)), c.hit)

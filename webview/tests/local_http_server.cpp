@@ -64,9 +64,10 @@ void LocalHttpServer::Respond(SOCKET connection) {
     requestLines_.push_back(requestLine);
   }
   const Answer answer = handler_(requestLine);
-  const std::string response = "HTTP/1.1 " + std::to_string(answer.status) +
-                               " X\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                               std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
+  const std::string response =
+      "HTTP/1.1 " + std::to_string(answer.status) +
+      " X\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(answer.body.size()) +
+      "\r\nConnection: close\r\n\r\n" + answer.body;
   send(connection, response.data(), static_cast<int>(response.size()), 0);
   shutdown(connection, SD_SEND);
 }

@@ -68,8 +68,9 @@ TEST(BitmapHeader, DescribesATopDown32BitPicture) {
 }
 
 TEST(CookieLines, OneLinePerPieceWithEverySpaceRemoved) {
-  EXPECT_EQ(CookieLines("a = 1; b=two words", "example.com"),
-            (std::vector<std::string>{"a=1; domain=.example.com; path=/;", "b=twowords; domain=.example.com; path=/;"}));
+  EXPECT_EQ(
+      CookieLines("a = 1; b=two words", "example.com"),
+      (std::vector<std::string>{"a=1; domain=.example.com; path=/;", "b=twowords; domain=.example.com; path=/;"}));
   EXPECT_EQ(CookieLines("sid=x;", "h"), (std::vector<std::string>{"sid=x; domain=.h; path=/;"}))
       << "a trailing separator makes no empty cookie";
   EXPECT_TRUE(CookieLines("", "h").empty());
@@ -94,17 +95,24 @@ TEST(ResizeBorder, PixelsAnswerTheirEdgeOrCorner) {
     int x, y;
     BorderHit hit;
   } cases[] = {
-      {w - 1, h - 1, BorderHit::kBottomRight}, {w - 1, h - 8, BorderHit::kBottomRight},
-      {2, 2, BorderHit::kTopLeft},             {w - 2, 2, BorderHit::kTopRight},
-      {2, h - 2, BorderHit::kBottomLeft},      {200, 0, BorderHit::kTop},
-      {200, 4, BorderHit::kTop},               {200, 5, BorderHit::kClient},
-      {0, 150, BorderHit::kLeft},              {w - 1, 150, BorderHit::kRight},
-      {w - 1, h - 11, BorderHit::kRight},      {w - 11, h - 1, BorderHit::kBottom},
-      {w - 10, h - 1, BorderHit::kBottomRight}, {200, 150, BorderHit::kClient},
-      {w, 150, BorderHit::kClient},            {-1, 150, BorderHit::kClient},
+      {w - 1, h - 1, BorderHit::kBottomRight},
+      {w - 1, h - 8, BorderHit::kBottomRight},
+      {2, 2, BorderHit::kTopLeft},
+      {w - 2, 2, BorderHit::kTopRight},
+      {2, h - 2, BorderHit::kBottomLeft},
+      {200, 0, BorderHit::kTop},
+      {200, 4, BorderHit::kTop},
+      {200, 5, BorderHit::kClient},
+      {0, 150, BorderHit::kLeft},
+      {w - 1, 150, BorderHit::kRight},
+      {w - 1, h - 11, BorderHit::kRight},
+      {w - 11, h - 1, BorderHit::kBottom},
+      {w - 10, h - 1, BorderHit::kBottomRight},
+      {200, 150, BorderHit::kClient},
+      {w, 150, BorderHit::kClient},
+      {-1, 150, BorderHit::kClient},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ResizeBorderHit(c.x, c.y, w, h), c.hit) << "(" << c.x << ", " << c.y << ")";
+  for (const auto& c : cases) EXPECT_EQ(ResizeBorderHit(c.x, c.y, w, h), c.hit) << "(" << c.x << ", " << c.y << ")";
 }
 
 TEST(InputFlags, KeysMouseAndPoints) {

@@ -73,16 +73,15 @@ TEST_F(Events, ReplacingKeepsOneAdapterThatCallsTheNewRoutine) {
 
 // Calls of every engine registration the clearing may undo.
 std::size_t RegistrationCalls() {
-  return node::wkeOnTitleChanged.CallCount() + node::wkeOnURLChanged.CallCount() +
-         node::wkeOnURLChanged2.CallCount() + node::wkeOnAlertBox.CallCount() + node::wkeOnConfirmBox.CallCount() +
-         node::wkeOnPromptBox.CallCount() + node::wkeOnNavigation.CallCount() + node::wkeOnCreateView.CallCount() +
-         node::wkeOnDocumentReady.CallCount() + node::wkeOnDocumentReady2.CallCount() +
-         node::wkeOnLoadingFinish.CallCount() + node::wkeOnDownload.CallCount() + node::wkeOnConsole.CallCount() +
-         node::wkeOnLoadUrlBegin.CallCount() + node::wkeOnLoadUrlEnd.CallCount() +
-         node::wkeOnPaintUpdated.CallCount() + node::wkeOnDidCreateScriptContext.CallCount() +
-         node::wkeOnWillReleaseScriptContext.CallCount() + node::wkeNetOnResponse.CallCount() +
-         node::wkeOnMouseOverUrlChanged.CallCount() + node::wkeOnWillMediaLoad.CallCount() +
-         node::wkeShowDevtools.CallCount() + node::wkeNetGetFavicon.CallCount();
+  return node::wkeOnTitleChanged.CallCount() + node::wkeOnURLChanged.CallCount() + node::wkeOnURLChanged2.CallCount() +
+         node::wkeOnAlertBox.CallCount() + node::wkeOnConfirmBox.CallCount() + node::wkeOnPromptBox.CallCount() +
+         node::wkeOnNavigation.CallCount() + node::wkeOnCreateView.CallCount() + node::wkeOnDocumentReady.CallCount() +
+         node::wkeOnDocumentReady2.CallCount() + node::wkeOnLoadingFinish.CallCount() +
+         node::wkeOnDownload.CallCount() + node::wkeOnConsole.CallCount() + node::wkeOnLoadUrlBegin.CallCount() +
+         node::wkeOnLoadUrlEnd.CallCount() + node::wkeOnPaintUpdated.CallCount() +
+         node::wkeOnDidCreateScriptContext.CallCount() + node::wkeOnWillReleaseScriptContext.CallCount() +
+         node::wkeNetOnResponse.CallCount() + node::wkeOnMouseOverUrlChanged.CallCount() +
+         node::wkeOnWillMediaLoad.CallCount() + node::wkeShowDevtools.CallCount() + node::wkeNetGetFavicon.CallCount();
 }
 
 TEST(EventClearing, ABareViewCallsNothing) {
@@ -98,14 +97,29 @@ TEST(EventClearing, ABareViewCallsNothing) {
 }
 
 const char* const kEventKeys[] = {
-    keys::kOnTitleChange,     keys::kOnUrlChange,       keys::kOnUrlChange2,
-    keys::kOnAlertBox,        keys::kOnConfirmBox,      keys::kOnPromptBox,
-    keys::kOnNavigation,      keys::kOnCreateView,      keys::kOnDocumentReady,
-    keys::kOnDocumentReady2,  keys::kOnLoadingFinish,   keys::kOnDownload,
-    keys::kOnConsole,         keys::kOnLoadUrlBegin,    keys::kOnLoadUrlEnd,
-    keys::kOnPaintUpdate,     keys::kOnDidCreateScriptContext, keys::kOnWillReleaseScriptContext,
-    keys::kOnResponse,        keys::kOnMouseOverUrlChanged, keys::kOnWillMediaLoad,
-    keys::kOnShowDevtools,    keys::kOnNetGetFavicon,
+    keys::kOnTitleChange,
+    keys::kOnUrlChange,
+    keys::kOnUrlChange2,
+    keys::kOnAlertBox,
+    keys::kOnConfirmBox,
+    keys::kOnPromptBox,
+    keys::kOnNavigation,
+    keys::kOnCreateView,
+    keys::kOnDocumentReady,
+    keys::kOnDocumentReady2,
+    keys::kOnLoadingFinish,
+    keys::kOnDownload,
+    keys::kOnConsole,
+    keys::kOnLoadUrlBegin,
+    keys::kOnLoadUrlEnd,
+    keys::kOnPaintUpdate,
+    keys::kOnDidCreateScriptContext,
+    keys::kOnWillReleaseScriptContext,
+    keys::kOnResponse,
+    keys::kOnMouseOverUrlChanged,
+    keys::kOnWillMediaLoad,
+    keys::kOnShowDevtools,
+    keys::kOnNetGetFavicon,
 };
 
 int faviconsAnswered = 0;

@@ -60,8 +60,9 @@ TEST_F(Network, LoadUrlEndRoutineSeesAndReplacesAHookedBody) {
 }
 
 TEST_F(Network, InputMethodWindowsFollowTheCaret) {
-  ASSERT_TRUE(LoadPage(host_, "<html><body style='margin:0'><input id='i' "
-                              "style='position:absolute;left:100px;top:50px;font-size:20px'></body></html>"));
+  ASSERT_TRUE(LoadPage(host_,
+                       "<html><body style='margin:0'><input id='i' "
+                       "style='position:absolute;left:100px;top:50px;font-size:20px'></body></html>"));
   SetFocus(window_->get());
   Evaluate(host_, "document.getElementById('i').focus(); return 1");
   wkeRect caret{};

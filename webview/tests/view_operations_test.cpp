@@ -26,8 +26,8 @@ TEST_F(Operations, ScriptsAndEngineStringsKeepChineseText) {
   ASSERT_TRUE(LoadPage(host_, "<html><body></body></html>"));
   EXPECT_EQ(Evaluate(host_, "return '中文' + 1"), "中文1");
   EXPECT_EQ(WideToText(node::jsToStringW(host_.GetGlobalExec(), host_.RunScriptRaw("return 'raw'"))), "raw");
-  EXPECT_EQ(WideToText(node::jsToStringW(
-                host_.GetGlobalExec(), host_.RunScriptInFrame(host_.GetMainFrame(), "return '框架'", false))),
+  EXPECT_EQ(WideToText(node::jsToStringW(host_.GetGlobalExec(),
+                                         host_.RunScriptInFrame(host_.GetMainFrame(), "return '框架'", false))),
             "框架");
 
   const wkeString string = node::wkeCreateStringW(L"", 0);
@@ -73,8 +73,8 @@ TEST_F(Operations, TextArgumentsReachThePageConverted) {
 
   testing_support::ScratchFolder folder;
   const std::string file = folder.File("页面.html");  // a code page 936 path
-  ASSERT_TRUE(testing_support::WriteFileBytes(
-      file, u8"<html><head><meta charset='utf-8'><title>文件</title></head></html>"));
+  ASSERT_TRUE(
+      testing_support::WriteFileBytes(file, u8"<html><head><meta charset='utf-8'><title>文件</title></head></html>"));
   host_.LoadFile(file);
   EXPECT_TRUE(PumpUntil([&] { return host_.GetTitle() == "文件"; })) << host_.GetTitle();
   EXPECT_EQ(Evaluate(host_, "return navigator.userAgent"), "Kelo 浏览器/1.0");
@@ -91,12 +91,13 @@ TEST_F(Operations, DraggedFilesReachTheDropTarget) {
   testing_support::ScratchFolder folder;
   const std::string file = folder.File("拖放.txt");
   ASSERT_TRUE(testing_support::WriteFileBytes(file, "dropped"));
-  ASSERT_TRUE(LoadPage(host_, "<html><body style='margin:0;height:400px'><script>"
-                              "window.dropped = '';"
-                              "addEventListener('dragover', e => e.preventDefault());"
-                              "addEventListener('drop', e => { e.preventDefault(); "
-                              "dropped = [...e.dataTransfer.files].map(f => f.name).join('|'); });"
-                              "</script></body></html>"));
+  ASSERT_TRUE(LoadPage(host_,
+                       "<html><body style='margin:0;height:400px'><script>"
+                       "window.dropped = '';"
+                       "addEventListener('dragover', e => e.preventDefault());"
+                       "addEventListener('drop', e => { e.preventDefault(); "
+                       "dropped = [...e.dataTransfer.files].map(f => f.name).join('|'); });"
+                       "</script></body></html>"));
   POINT screen{50, 60};
   ClientToScreen(window_->get(), &screen);
   host_.SetDragFiles(50, 60, screen.x, screen.y, {file});
@@ -127,7 +128,9 @@ TEST_F(Operations, CapturePageBitmapShowsTheWholePage) {
   EXPECT_EQ(static_cast<std::int32_t>(Read32(file, 22)), -3000) << "top-down";
   EXPECT_EQ(file[28], 32);
   // Pixels are blue, green, red, alpha: red at the top, blue at the bottom.
-  const auto pixel = [&](int x, int y) { return Read32(file, 54 + (static_cast<std::size_t>(y) * 1000 + x) * 4) & 0xFFFFFF; };
+  const auto pixel = [&](int x, int y) {
+    return Read32(file, 54 + (static_cast<std::size_t>(y) * 1000 + x) * 4) & 0xFFFFFF;
+  };
   EXPECT_EQ(pixel(10, 10), 0xFF0000u);
   EXPECT_EQ(pixel(990, 2990), 0x0000FFu);
   EXPECT_EQ(host_.GetWidth(), width);

@@ -124,8 +124,8 @@ class Input : public ViewTest {
     std::string seen;
     PumpUntil([&] { return (seen = Evaluate(host_, "return log.join('|')")).find(expected) != std::string::npos; },
               5000);
-    EXPECT_NE(seen.find(expected), std::string::npos) << "message 0x" << std::hex << message << ": page saw '"
-                                                       << seen << "', expected '" << expected << "'";
+    EXPECT_NE(seen.find(expected), std::string::npos)
+        << "message 0x" << std::hex << message << ": page saw '" << seen << "', expected '" << expected << "'";
   }
   LPARAM Screen(int x, int y) {
     POINT p{x, y};
@@ -142,9 +142,7 @@ TEST_F(Input, KeysCarryRepeatAndExtendedFlags) {
 }
 
 // Waits for the engine to pass the extended-key flag on as the key's location.
-TEST_F(Input, ExtendedKeyIsTheRightHandKey) {
-  Expect(WM_KEYDOWN, VK_CONTROL, 0x011D0001, "keydown 17 false 2");
-}
+TEST_F(Input, ExtendedKeyIsTheRightHandKey) { Expect(WM_KEYDOWN, VK_CONTROL, 0x011D0001, "keydown 17 false 2"); }
 
 TEST_F(Input, MouseButtonsTakeFocusAndCapture) {
   TestWindow other(800, 40, 100, 100);
@@ -166,8 +164,7 @@ TEST_F(Input, WheelAndContextMenuUseClientPoints) {
   Expect(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), Screen(100, 120), "wheel 100 120 1");
   Expect(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), Screen(100, 120), "wheel 100 120 -1");
   // wParam is the window handle: its bits are no key state.
-  Expect(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_->get()), Screen(70, 80),
-         "contextmenu 70 80 2 false false");
+  Expect(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_->get()), Screen(70, 80), "contextmenu 70 80 2 false false");
   Expect(WM_CONTEXTMENU, static_cast<WPARAM>(0x0C), Screen(70, 80), "contextmenu 70 80 2 false false");
   // From the keyboard there is no point: the engine gets (65535, -1), which
   // lies outside the view, and opens the menu at the view's corner.
