@@ -8,17 +8,19 @@
 
 namespace webview {
 
-// Frees the adapter of the previous registration under `key`, keeps a new one
-// there and lets `engineCall` hand the trampoline and the adapter to the
-// engine. The old adapter may go before the engine hears of the new one: the
-// engine calls routines only on this thread, never in between.
+// Keeps a new adapter under `key`, lets `engineCall` hand the trampoline and
+// the adapter to the engine, and only then frees the adapter of the previous
+// registration. Every engine call first runs the events queued so far, which
+// the engine still hands to the routine it knows: until it has been told of
+// the new one, the old adapter must stay alive.
 template <typename Callback, typename EngineCall>
 void WebViewHost::RegisterRoutine(const char* key, Callback routine, void* userValue, EngineCall engineCall) {
   using Trampoline = EventTrampoline<Callback>;
-  EventThunk::Release(Key(key));
-  SetKey(key, nullptr);
+  void* const previous = Key(key);
   if (!routine) {
     engineCall(nullptr, nullptr);
+    SetKey(key, nullptr);
+    EventThunk::Release(previous);
     return;
   }
   EventThunk* thunk = EventThunk::Make(reinterpret_cast<void (*)()>(routine), userValue, Trampoline::kValueCount);
@@ -29,6 +31,7 @@ void WebViewHost::RegisterRoutine(const char* key, Callback routine, void* userV
     return;
   }
   engineCall(&Trampoline::Call, thunk);
+  EventThunk::Release(previous);
 }
 
 namespace {

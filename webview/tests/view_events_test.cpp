@@ -164,8 +164,10 @@ TEST_F(Events, ClearingRemovesEveryRegistration) {
   EXPECT_EQ(EventThunk::LiveCount(), adapters - 1);
   EXPECT_EQ(node::wkeOnTitleChanged.CallCount() + node::wkeOnPaintUpdated.CallCount(), forgets + 2);
   EXPECT_EQ(node::wkeNetGetFavicon.CallCount(), favicons + 1) << "the favicon answer on its way is dropped";
-  // That answer arrives later: its freed adapter must not be called.
-  EXPECT_FALSE(PumpUntil([] { return faviconsAnswered > 0; }, 2000));
+  // That answer may come while the other registrations are being cleared;
+  // once its own is, the freed adapter must not be called.
+  const int answeredBeforeClearing = faviconsAnswered;
+  EXPECT_FALSE(PumpUntil([&] { return faviconsAnswered > answeredBeforeClearing; }, 2000));
 }
 
 // Network interception: the test answers every request of kelo.example.
@@ -206,6 +208,97 @@ TEST_F(Events, LoadUrlBeginRoutineAnswersAndRedirects) {
   host_.LoadUrl("http://kelo.example/empty");
   EXPECT_TRUE(PumpUntil([&] { return host_.GetUrl() == "http://kelo.example/empty" && host_.IsDocumentReady(); }));
   EXPECT_EQ(Evaluate(host_, "return document.documentElement.textContent.length"), "0");
+}
+
+// Replacing the request routine while a page's many images are asked for:
+// the requests already queued for the old routine reach a live adapter.
+struct ImageRequests {
+  WebViewHost* host;
+  std::size_t liveAdapters;  // with this view's request adapter
+  int answered = 0;
+  int throughFreedAdapter = 0;
+};
+
+int WKE_CALL ServeImage(wkeWebView, void* userValue, const char* url, wkeNetJob job) {
+  const std::string address = url ? url : "";
+  if (address.rfind("http://kelo.example/img/", 0) != 0) return 0;
+  auto* requests = static_cast<ImageRequests*>(userValue);
+  ++requests->answered;
+  // Fewer adapters than the registration keeps: this call came through the
+  // one just freed.
+  if (EventThunk::LiveCount() < requests->liveAdapters) ++requests->throughFreedAdapter;
+  requests->host->NetSetData(job, "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+  requests->host->NetSetMimeType(job, "image/svg+xml");
+  return 1;
+}
+
+int WKE_CALL ServeImageToo(wkeWebView view, void* userValue, const char* url, wkeNetJob job) {
+  return ServeImage(view, userValue, url, job);
+}
+
+TEST_F(Events, ReplacingTheRequestRoutineWhileAPageLoadsKeepsEveryRequestAnswered) {
+  constexpr int kImages = 300;
+  const std::size_t adapters = EventThunk::LiveCount();
+  ImageRequests first{&host_, adapters + 1};
+  ImageRequests second{&host_, adapters + 1};
+  host_.OnLoadUrlBegin(&ServeImage, &first);
+  // The images, then requests that keep coming until the test stops them.
+  std::string html = "<html><body>";
+  for (int i = 0; i < kImages; ++i) html += "<img src='http://kelo.example/img/" + std::to_string(i) + ".svg'>";
+  html +=
+      "<script>window.more=0;window.going=true;for(var n=0;n<8;n++)(async function(){"
+      "while(window.going){try{await fetch('http://kelo.example/img/more.svg');}catch(e){}window.more++;}})();"
+      "</script></body></html>";
+  host_.LoadHtml(html);
+  // The engine queues the page's requests meanwhile; every registration
+  // call handles what is queued so far.
+  const DWORD start = GetTickCount();
+  for (int round = 0; GetTickCount() - start < 4000; ++round) {
+    if (round % 2) {
+      host_.OnLoadUrlBegin(&ServeImage, &first);
+    } else {
+      host_.OnLoadUrlBegin(&ServeImageToo, &second);
+    }
+  }
+  EXPECT_TRUE(PumpUntil([&] {
+    return Evaluate(host_,
+                    "window.going=false;return Array.prototype.every.call(document.images, function(i){return "
+                    "i.complete && i.naturalWidth > 0})") == "true";
+  }));
+  EXPECT_GE(first.answered + second.answered, kImages);
+  EXPECT_GT(std::stoi(Evaluate(host_, "return window.more")), 0);
+  EXPECT_EQ(first.throughFreedAdapter + second.throughFreedAdapter, 0);
+  EXPECT_EQ(EventThunk::LiveCount(), adapters + 1);
+}
+
+struct FaviconAnswers {
+  std::size_t liveAdapters;  // with this view's favicon adapter
+  int count = 0;
+  int throughFreedAdapter = 0;
+  std::string url;
+};
+
+void WKE_CALL NoteFavicon(wkeWebView, void* userValue, const char* url, wkeMemBuf*) {
+  auto* answers = static_cast<FaviconAnswers*>(userValue);
+  ++answers->count;
+  if (EventThunk::LiveCount() < answers->liveAdapters) ++answers->throughFreedAdapter;
+  answers->url = url ? url : "";
+}
+
+// The first answer comes while the second routine is being registered: it
+// reaches a live adapter (either routine may take it), never a freed one.
+TEST_F(Events, ReplacingTheFaviconRoutineTwiceInARow) {
+  ASSERT_TRUE(LoadPage(host_, "<html><head><link rel='icon' href='data:image/png;base64,AAAA'></head></html>"));
+  const std::size_t adapters = EventThunk::LiveCount();
+  FaviconAnswers first{adapters + 1, 0, 0, {}};
+  FaviconAnswers second{adapters + 1, 0, 0, {}};
+  EXPECT_EQ(host_.GetFavicon(&NoteFavicon, &first), 1);
+  Sleep(500);  // the page's answer waits in the engine's queue
+  EXPECT_EQ(host_.GetFavicon(&NoteFavicon, &second), 1);
+  EXPECT_TRUE(PumpUntil([&] { return first.count + second.count == 2; }));
+  EXPECT_EQ(second.url, "data:image/png;base64,AAAA");
+  EXPECT_EQ(first.throughFreedAdapter + second.throughFreedAdapter, 0);
+  EXPECT_EQ(EventThunk::LiveCount(), adapters + 1);
 }
 
 struct ConsoleCall {
