@@ -19,10 +19,13 @@ struct Cookie {
   bool httpOnly = false;
 };
 
-// The file's text: a header comment, then one line per cookie.
+// The file's text: a header comment, then one line per cookie. A cookie no
+// line can hold so that it reads back (an empty domain, one beginning with
+// "#", a tab or line end in a field) is left out.
 std::string WriteCookieFile(const std::vector<Cookie>& cookies);
 // False when a line is not a cookie line (the file is then not the jar's to
-// overwrite); comments and blank lines are skipped.
+// overwrite), unless the file begins with the header the jar writes: then
+// such a line is skipped and the rest kept. Comments and blank lines are skipped.
 bool ReadCookieFile(const std::string& text, std::vector<Cookie>& cookies);
 
 // "name=value; Domain=...; Path=...; Expires=...; Max-Age=...; Secure;

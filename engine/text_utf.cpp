@@ -4,40 +4,49 @@
 
 namespace engine {
 
+namespace {
+
+// The length of the valid UTF-8 sequence at `i` (its code point in `cp`), or 0
+// where the bytes there are not one: a stray or missing continuation byte, an
+// overlong form, a surrogate, or a code point past U+10FFFF.
+std::size_t SequenceAt(std::string_view bytes, std::size_t i, std::uint32_t& cp) {
+  const auto b = static_cast<std::uint8_t>(bytes[i]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  std::size_t n = 0;
+  std::uint32_t least = 0;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2, cp = b & 0x1F, least = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, cp = b & 0x0F, least = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, cp = b & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n > bytes.size() - i) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<std::uint8_t>(bytes[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+// A byte that does not start a valid sequence becomes U+FFFD, and decoding
+// goes on with the next byte, so what IsUtf8 accepts is decoded exactly.
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<std::uint8_t>(utf8[i]);
-    std::uint32_t cp = 0xFFFD;
-    std::size_t n = 1;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      n = 2;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4;
-      cp = b & 0x07;
-    } else {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    if (i + n > utf8.size()) {
-      out.push_back(0xFFFD);
-      break;
-    }
-    bool valid = true;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<std::uint8_t>(utf8[i + k]);
-      if ((c & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!valid || cp > 0x10FFFF) {
+    std::uint32_t cp = 0;
+    const std::size_t n = SequenceAt(utf8, i, cp);
+    if (n == 0) {
       out.push_back(0xFFFD);
       ++i;
       continue;
@@ -85,30 +94,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 bool IsUtf8(std::string_view bytes) {
+  std::uint32_t cp = 0;
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<std::uint8_t>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = 0;
-    std::uint32_t cp = 0, least = 0;
-    if ((b & 0xE0) == 0xC0) {
-      n = 2, cp = b & 0x1F, least = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      n = 3, cp = b & 0x0F, least = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      n = 4, cp = b & 0x07, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + n > bytes.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<std::uint8_t>(bytes[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    const std::size_t n = SequenceAt(bytes, i, cp);
+    if (n == 0) return false;
     i += n;
   }
   return true;

@@ -1,7 +1,6 @@
 #include "automation/tests/headless_page.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,32 +11,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "automation/tests/code_page_936.h"
+#include "engine/text_utf.h"
+
 namespace automation::testing {
 namespace {
 
 constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr int kReplyTimeoutMs = 20000;
-
-std::string Convert(const std::string& text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-    // An unconvertible character becomes "?", as a code-page conversion would.
-    if (outLeft == 0) break;
-    *outPtr++ = '?';
-    --outLeft;
-    ++in;
-    --inLeft;
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 std::string Base64(const std::string& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -63,8 +44,10 @@ void PlaceDescriptor(int fd, int target) {
 
 }  // namespace
 
-std::string GbkToUtf8(const std::string& gbk) { return Convert(gbk, "UTF-8", "GBK"); }
-std::string Utf8ToGbk(const std::string& utf8) { return Convert(utf8, "GBK", "UTF-8"); }
+// The product's path: code page 936 to UTF-16 by the system, UTF-16 to the
+// browser's UTF-8 by the engine, and back the same way.
+std::string GbkToUtf8(const std::string& gbk) { return engine::Utf16ToUtf8(Cp936ToUtf16(gbk)); }
+std::string Utf8ToGbk(const std::string& utf8) { return Utf16ToCp936(engine::Utf8ToUtf16(utf8)); }
 
 std::unique_ptr<HeadlessPage> HeadlessPage::Start() {
   if (access(kChromium, X_OK) != 0) return nullptr;

@@ -14,7 +14,7 @@
 
 namespace automation::testing {
 
-// Code page 936 <-> UTF-8, as the engine's conversions do.
+// Code page 936 <-> UTF-8, as the product converts texts for the engine and back.
 std::string GbkToUtf8(const std::string& gbk);
 std::string Utf8ToGbk(const std::string& utf8);
 

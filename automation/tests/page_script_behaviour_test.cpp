@@ -10,7 +10,9 @@
 #include "automation/element_scripts.h"
 #include "automation/match_scripts.h"
 #include "automation/page_scripts.h"
+#include "automation/script_literal.h"
 #include "automation/script_run.h"
+#include "automation/tests/code_page_936.h"
 #include "automation/tests/headless_page.h"
 
 namespace automation {
@@ -53,6 +55,28 @@ HeadlessPage* PageScriptBehaviour::page_ = nullptr;
 ElementTarget Key(const std::string& tag, const std::string& key, int index = 0, const std::string& matchAttr = "",
                   const std::string& framePath = "") {
   return ElementTarget{tag, key, index, framePath, matchAttr, ""};
+}
+
+// Double-byte characters whose trail byte is a backslash, the ones the system
+// maps to private-use characters (A1-A7 5C, FE 5C) included, are one
+// character each on the way to the page and come back as they were.
+TEST(CodePage936, PairsWithABackslashTrailAreOneCharacter) {
+  ASSERT_TRUE(testing::CodePage936Loaded()) << testing::kCodePage936Table;
+  for (const std::string pair : {"\xA1\x5C", "\xA7\x5C", "\xFE\x5C", "\xD5\x5C", "\x81\x5C"}) {
+    const std::u16string wide = testing::Cp936ToUtf16(pair);
+    ASSERT_EQ(wide.size(), 1u) << pair;
+    EXPECT_NE(wide[0], u'\\') << pair;
+    EXPECT_EQ(testing::Utf16ToCp936(wide), pair);
+  }
+  EXPECT_EQ(testing::Cp936ToUtf16("\xB0\xA1"), u"\u554A");
+}
+
+TEST_F(PageScriptBehaviour, TextWithBackslashTrailBytesReachesThePageWhole) {
+  Show("");
+  for (const std::string text : {"\xA1\x5C", "\xA7\x5C'", "\xFE\x5C\\", "\xD5\x5C\"x", "a\xA3\x5C\xA3\x5C"}) {
+    EXPECT_EQ(RunLibrary("text = '" + LiteralContent(text, '\'') + "';"), text) << text;
+    EXPECT_EQ(RunLibrary("text = \"" + LiteralContent(text, '"') + "\";"), text) << text;
+  }
 }
 
 TEST_F(PageScriptBehaviour, HelperTextFunctions) {

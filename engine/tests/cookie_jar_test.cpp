@@ -66,5 +66,92 @@ TEST(CookieJar, CookieLinesAndDates) {
   EXPECT_EQ(ParseHttpDate("not a date"), 0);
 }
 
+// Dates a server may send: a clock out of range is no date; a year past 9999
+// is read as 9999, however many digits it has.
+TEST(CookieJar, DatesOutOfRangeAreNotComputedPastTheirLimits) {
+  const struct {
+    const char* date;
+    double seconds;
+  } cases[] = {
+      {"Wed, 21 Oct 2026 99999999999:00:00 GMT", 0},
+      {"Wed, 21 Oct 2026 2147483647:00:00 GMT", 0},
+      {"Wed, 21 Oct 2026 24:00:00 GMT", 0},
+      {"Wed, 21 Oct 2026 07:60:00 GMT", 0},
+      {"Wed, 21 Oct 2026 07:28:60 GMT", 0},
+      {"Wed, 21 Oct 2026 :28:00 GMT", 0},
+      {"Wed, 21 Oct 2026 07:28 GMT", 1792567680},
+      {"Fri, 31 Dec 9999 23:59:59 GMT", 253402300799},
+      {"Fri, 31 Dec 99999999999999999999 23:59:59 GMT", 253402300799},
+      {"Fri, 31 Dec 9223372036854775807 23:59:59 GMT", 253402300799},
+      {"Fri, 31 Dec 1e300 23:59:59 GMT", 253402300799},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHttpDate(c.date), c.seconds) << c.date;
+}
+
+// Expiry times of any size, from the file or the browser, are written as the
+// whole numbers the file holds and read back as written.
+TEST(CookieJar, ExpiriesOfAnySizeAreKeptWithinTheFilesNumbers) {
+  std::vector<Cookie> read;
+  ASSERT_TRUE(
+      ReadCookieFile(".a.b\tTRUE\t/\tFALSE\t1e300\tx\t1\n"
+                     ".a.b\tTRUE\t/\tFALSE\tinf\ty\t1\n"
+                     ".a.b\tTRUE\t/\tFALSE\tnan\tz\t1\n"
+                     ".a.b\tTRUE\t/\tFALSE\t-5\tw\t1\n",
+                     read));
+  ASSERT_EQ(read.size(), 4u);
+  std::vector<Cookie> fromBrowser = {{"v", "1", ".a.b", "/", 1e300, false, false}};
+  const std::string text = WriteCookieFile(read) + WriteCookieFile(fromBrowser);
+  EXPECT_NE(text.find("\t253402300799\tx\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t253402300799\ty\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t0\tz\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t0\tw\t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t253402300799\tv\t"), std::string::npos) << text;
+}
+
+// Every line the jar writes it reads again; a cookie it cannot write as such
+// a line is left out, and a line it cannot read in its own file costs that
+// cookie only, never the file.
+TEST(CookieJar, TheJarReadsWhatItWritesAndKeepsTheRestOfItsFile) {
+  const std::vector<Cookie> cookies = {
+      {"dot", "1", ".", "/", 0, false, false},     {"empty", "1", "", "/", 0, false, false},
+      {"hash", "1", "#h", "/", 0, false, false},   {"hash", "1", ".#h", "/", 0, true, false},
+      {"tab", "1", "a\tb", "/", 0, false, false},  {"path", "1", "h", "/a\nb", 0, false, false},
+      {"", "nameless", "h", "/", 0, false, false}, {"kept", "1", "h", "/", 0, false, false},
+  };
+  const std::string text = WriteCookieFile(cookies);
+  std::vector<Cookie> read;
+  ASSERT_TRUE(ReadCookieFile(text, read)) << text;
+  ASSERT_EQ(read.size(), 3u) << text;
+  EXPECT_EQ(read[0].domain, ".#h");
+  EXPECT_EQ(read[1].value, "nameless");
+  EXPECT_EQ(read[2].name, "kept");
+  EXPECT_EQ(WriteCookieFile(read), text);
+
+  // Lines of the jar's own file that the jar could not have written.
+  ASSERT_TRUE(ReadCookieFile(WriteCookieFile({}) + ".\tFALSE\t/\tFALSE\t0\tdot\t1\n"
+                                                   "h\tTRUE\t/\tFALSE\t0\tkept\t1\n"
+                                                   "garbage\n",
+                             read));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].name, "kept");
+  // The same lines in a file without the header: not the jar's file.
+  EXPECT_FALSE(ReadCookieFile(".\tFALSE\t/\tFALSE\t0\tdot\t1\nh\tTRUE\t/\tFALSE\t0\tkept\t1\n", read));
+}
+
+// The browser's cookie objects: a field of another type counts as missing.
+TEST(CookieJar, ProtocolCookiesOfWrongTypesGiveDefaults) {
+  const Cookie c = CookieFromProtocol(nlohmann::json{
+      {"name", 5}, {"value", "v"}, {"domain", nullptr}, {"path", true}, {"secure", "yes"}, {"expires", "soon"}});
+  EXPECT_EQ(c.name, "");
+  EXPECT_EQ(c.value, "v");
+  EXPECT_EQ(c.domain, "");
+  EXPECT_EQ(c.path, "/");
+  EXPECT_FALSE(c.secure);
+  EXPECT_EQ(c.expires, 0);
+  for (const nlohmann::json& notAnObject : {nlohmann::json(3), nlohmann::json::array({1}), nlohmann::json("x")})
+    EXPECT_EQ(CookieFromProtocol(notAnObject).name, "");
+  EXPECT_EQ(CookieFromProtocol(nlohmann::json{{"name", "n"}, {"expires", 5.5}, {"session", 1}}).expires, 5.5);
+}
+
 }  // namespace
 }  // namespace engine

@@ -14,8 +14,30 @@ TEST(TextUtf, RoundTripsIncludingSurrogatesAndReplacesBadBytes) {
                         "a"),
             u"\uFFFD"
             u"a");
-  EXPECT_EQ(Utf8ToUtf16("\xE4\xB8"), u"\uFFFD");  // cut in the middle of a character
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+// What IsUtf8 rejects is never decoded as a character: each byte that does
+// not start a valid sequence becomes U+FFFD and the text goes on after it.
+TEST(TextUtf, InvalidBytesBecomeReplacementsAndTheRestIsKept) {
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"\xE4\xB8", u"\uFFFD\uFFFD"},                      // cut in the middle of a character
+      {"a\xE4\xB8", u"a\uFFFD\uFFFD"},                    // cut at the very end
+      {"\xE4\xB8z", u"\uFFFD\uFFFDz"},                    // cut, with text after it
+      {"\xC0\xAF/", u"\uFFFD\uFFFD/"},                    // an overlong "/"
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // a three-byte overlong "/"
+      {"\xED\xA0\x80x", u"\uFFFD\uFFFD\uFFFDx"},          // a surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},            // a four-byte character cut short
+      {"\xE7\x9B\xAE\xFF", u"\u76EE\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(IsUtf8(c.bytes)) << c.bytes;
+    EXPECT_EQ(Utf8ToUtf16(c.bytes), c.text) << c.bytes;
+  }
 }
 
 TEST(TextUtf, UndeclaredBodiesGetUtf8OnlyWhenTheyAreUtf8) {
