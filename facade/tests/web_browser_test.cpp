@@ -147,7 +147,9 @@ TEST_F(WebBrowserTest, PerformCookieCommandDeletesTheRunDirectorysFileAndKeepsTh
   server_->Serve("/jar", Page("text/html", "<title>jar</title>"));
   ASSERT_TRUE(Load("/jar"));
   browser_->SetCookies(server_->Url("/jar"), "127.0.0.1", "kept=1; other=2");
-  EXPECT_EQ(browser_->GetCookie(), "kept=1; other=2");
+  const std::string cookies = browser_->GetCookie();  // in no fixed order
+  EXPECT_NE(cookies.find("kept=1"), std::string::npos) << cookies;
+  EXPECT_NE(cookies.find("other=2"), std::string::npos) << cookies;
   browser_->PerformCookieCommand(wkeCookieCommandFlushCookiesToFile);
   EXPECT_FALSE(FileExists(oldFile)) << "even though cookieDir points elsewhere";
   const std::string jarFile = browser_->GetCookieFilePath();
