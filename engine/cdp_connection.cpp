@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "protocol_json.h"
+
 namespace engine {
 
 CdpConnection::CdpConnection(MessageSender& sender, EventSink sink) : sender_(sender), sink_(std::move(sink)) {}
@@ -118,7 +120,7 @@ void CdpConnection::Interrupt() {
 }
 
 void CdpConnection::OnMessage(const std::string& text) {
-  Json message = Json::parse(text, nullptr, false);
+  Json message = ParseProtocolMessage(text);
   if (!message.is_object()) return;
   const auto id = message.find("id");
   if (id == message.end()) {

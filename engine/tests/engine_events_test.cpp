@@ -205,6 +205,28 @@ TEST_F(EventsTest, PageEventsReachTheirRoutinesWithTheirValues) {
   EXPECT_GT(log.released, 0);
 }
 
+// Page text holding half of a UTF-16 pair (an emoji cut in two) reaches the
+// program with the half as U+FFFD; the message that carries it is not lost.
+TEST_F(EventsTest, HalfAnEmojiInPageTextReadsAsAReplacementCharacter) {
+  PageLog log;
+  wkeOnTitleChanged(view, &OnTitle, &log);
+  wkeOnConsole(view, &OnConsole, &log);
+  server.Serve("/page", Page("text/html", "<p>page</p>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  const std::string replacement = "\xEF\xBF\xBD";
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 'ab\\ud83d\\ude00'.slice(0, 3)"), "ab" + replacement);
+  EXPECT_LT(GetTickCount() - start, 5000u) << "the answer came at once, not after the time-out";
+  EXPECT_EQ(Eval(view, L"return '\\ude00x'"), replacement + "x");
+  EXPECT_EQ(Eval(view, L"return 'ok \\ud83d\\ude00'"), u8"ok \U0001F600") << "whole pairs stay";
+  Eval(view, L"document.title = 't\\ud83d'; console.log('c\\ud83d'); return 1");
+  EXPECT_TRUE(WaitFor([&] { return !log.titles.empty() && log.titles.back() == "t" + replacement; }));
+  EXPECT_TRUE(WaitFor([&] {
+    return !log.console.empty() &&
+           log.console.back().rfind(std::to_string(wkeLevelLog) + "|c" + replacement + "|", 0) == 0;
+  }));
+}
+
 TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
   PageLog log;
   server.Serve("/start", Page("text/html", "<a id=a href='/next'>next</a><a id=b target=_blank href='/popup'>p</a>"));
