@@ -61,13 +61,13 @@ WebBrowser::WebBrowser(webview::WebViewHost& host, std::string runDirectory)
     : host_(host), runDirectory_(std::move(runDirectory)), scriptHost_(host), scripts_(scriptHost_) {}
 
 WebBrowser::~WebBrowser() {
-  if (owning_) Destroy();
+  if (started_) Destroy();
 }
 
 // Life
 
 void WebBrowser::Destroy() {
-  owning_ = false;
+  started_ = false;
   host_.DestroyView();
   webview::FinalizeEngine();
   cookieDir.clear();
@@ -85,13 +85,14 @@ void WebBrowser::Start(HWND hostWindow, const std::string& url, const std::strin
                        std::string& localStorageDirectory, std::string& userAgent, bool newWindowNavigation,
                        bool cspCheck) {
   if (!EngineFileExists()) ReportMissingEngine(runDirectory_ + "\\node.dll");
+  started_ = true;
   const std::string defaultFolder = runDirectory_ + "\\LocalStorage\\";
   cookieDir = cookieDirectory.empty() ? defaultFolder : cookieDirectory;
   if (localStorageDirectory.empty()) localStorageDirectory = defaultFolder;
   webview::InitializeEngine();
   if (userAgent.empty()) userAgent = kDefaultUserAgent;
   // A second Start keeps the view it made; the settings below reach it again.
-  if (host_.CreateView(hostWindow, false, view)) owning_ = true;
+  host_.CreateView(hostWindow, false, view);
   host_.SetUserAgent(userAgent);
   host_.SetCookieJarPath(cookieDir);
   // The caller was told which storage folder the view uses; the engine is

@@ -58,11 +58,11 @@ class WebBrowser {
   explicit WebBrowser(webview::WebViewHost& host, std::string runDirectory = ProgramDirectory());
   WebBrowser(const WebBrowser&) = delete;
   WebBrowser& operator=(const WebBrowser&) = delete;
-  // Runs Destroy when this object started the view and it was not yet destroyed.
+  // Runs Destroy when Start ran on this object and Destroy has not run since.
   virtual ~WebBrowser();
 
   // Life
-  // Destroys the view this object started, stops the engine, forgets cookieDir.
+  // Destroys the view, stops the engine, forgets cookieDir.
   virtual void Destroy();
   // A new facade on the same host and view with a copy of cookieDir; it owns nothing.
   virtual std::unique_ptr<WebBrowser> Clone() const;
@@ -238,8 +238,9 @@ class WebBrowser {
   const std::string runDirectory_;
   automation::WebViewScriptHost scriptHost_;
   automation::PageAutomation scripts_;
-  // Set by Start: this object made the view and destroys it.
-  bool owning_ = false;
+  // Set by Start: this object ends the view and the engine when it goes.
+  // A clone is not started: its end leaves both to the original.
+  bool started_ = false;
 };
 
 }  // namespace facade

@@ -451,5 +451,21 @@ TEST(WebBrowserLife, DestroyEndsTheViewAndTheEngineAndAStartBringsThemBack) {
   EXPECT_EQ(browser.EvaluateScript("return navigator.platform"), "Linux");
 }
 
+// Without a valid window no view is made; the object that started the engine
+// still stops it when it goes (and the engine writes its cookie file then).
+TEST(WebBrowserLife, AStartWithoutAWindowStillEndsTheEngineWithTheObject) {
+  RunFolder run;
+  webview::WebViewHost host;
+  {
+    WebBrowser browser(host, run.Path());
+    std::string storage, agent;
+    browser.Start(nullptr, "", "", storage, agent, false, false);
+    EXPECT_EQ(browser.view, 0u);
+    EXPECT_EQ(agent, kDefaultUserAgent);
+    EXPECT_TRUE(webview::EngineBool(webview::node::wkeIsInitialize()));
+  }
+  EXPECT_FALSE(webview::EngineBool(webview::node::wkeIsInitialize()));
+}
+
 }  // namespace
 }  // namespace facade
