@@ -193,7 +193,11 @@ bool Base64Decode(std::string_view text, std::string& out) {
       out.push_back(static_cast<char>((accumulator >> bits) & 0xFF));
     }
   }
-  return padding <= 2;
+  // Four characters carry three bytes: a last group of one character holds
+  // no whole byte, and padding fills the last group exactly.
+  const std::size_t data = text.size() - padding;
+  if (data % 4 == 1) return false;
+  return padding == 0 || (padding <= 2 && text.size() % 4 == 0);
 }
 
 std::string WebSocketAccept(std::string_view key) {

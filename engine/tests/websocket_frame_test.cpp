@@ -88,6 +88,12 @@ TEST(WebSocketFrame, HandshakeAcceptAndBase64) {
   std::string out;
   EXPECT_FALSE(Base64Decode("Zm9v!mFy", out));
   EXPECT_FALSE(Base64Decode("Zm==9v", out));
+  // Lengths no base64 text has: a last group of one character, padding that
+  // does not fill the last group. Without padding the text is read as well.
+  for (const char* malformed : {"Z", "Zm9vY", "Zm9vY===", "Zm9vYg=", "Zm9vYmE==", "Zg==="})
+    EXPECT_FALSE(Base64Decode(malformed, out)) << malformed;
+  ASSERT_TRUE(Base64Decode("Zm9vYg", out));
+  EXPECT_EQ(out, "foob");
 }
 
 }  // namespace
