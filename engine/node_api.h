@@ -63,7 +63,8 @@ typedef uint32_t jsExecState;
 typedef uint32_t wkeScriptContext;
 // A script value: an id of a value kept by the engine (see jsToStringW).
 // A value stays readable until 4096 newer values have been made in the
-// process; after that, and for 0, jsToStringW gives null.
+// process, or until newer values hold 64 MiB of text between them; after
+// that, and for 0, jsToStringW gives null.
 typedef int64_t jsValue;
 
 typedef struct wkeRect {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/engine_strings.h"
 #include "engine/script_values.h"
 #include "engine/text_utf.h"
@@ -83,6 +86,31 @@ TEST(ScriptValues, ValuesExpireAfterCapacityNewerOnes) {
   EXPECT_EQ(values.Text(0), nullptr);
   EXPECT_EQ(values.Text(-5), nullptr);
   EXPECT_EQ(values.Text(1 << 30), nullptr);
+}
+
+TEST(ScriptValues, LargeValuesExpireOnceTheirBytesPassTheBound) {
+  ScriptValues values;
+  const auto small = values.Add(u"small");
+  const std::u16string megabyte(std::size_t{1} << 19, u'v');  // 1 MiB of UTF-16
+  std::vector<std::int64_t> large;
+  for (int i = 0; i < 100; ++i) large.push_back(values.Add(megabyte));
+  EXPECT_LE(values.KeptBytes(), ScriptValues::kByteCapacity);
+  EXPECT_EQ(values.Text(small), nullptr) << "older values read empty";
+  EXPECT_EQ(values.Text(large.front()), nullptr);
+  ASSERT_NE(values.Text(large.back()), nullptr);
+  EXPECT_EQ(std::u16string(values.Text(large.back())), megabyte);
+  const std::size_t readable = static_cast<std::size_t>(
+      std::count_if(large.begin(), large.end(), [&](std::int64_t id) { return values.Text(id) != nullptr; }));
+  EXPECT_EQ(readable, ScriptValues::kByteCapacity / (megabyte.size() * 2)) << "the newest ones, as many as fit";
+
+  // One value larger than the bound alone is still answered.
+  const auto huge = values.Add(std::u16string(ScriptValues::kByteCapacity, u'h'));
+  EXPECT_NE(values.Text(huge), nullptr);
+  EXPECT_EQ(values.Text(large.back()), nullptr);
+  // Small values after it push it out in turn, and the count bound holds.
+  for (std::size_t i = 0; i < ScriptValues::kCapacity; ++i) values.Add(u"x");
+  EXPECT_EQ(values.Text(huge), nullptr);
+  EXPECT_EQ(values.KeptBytes(), ScriptValues::kCapacity * 2);
 }
 
 }  // namespace
