@@ -138,5 +138,35 @@ TEST_F(Operations, CapturePageBitmapShowsTheWholePage) {
   EXPECT_EQ(Evaluate(host_, "return document.body.style.overflow"), "visible");
 }
 
+// Taller than the browser can draw in one picture: taken in parts.
+TEST_F(Operations, CapturePageBitmapOfAPageTallerThanOnePicture) {
+  std::string page = "<html><body style='margin:0'>";
+  const char* const colours[] = {"rgb(255,0,0)", "rgb(0,255,0)", "rgb(0,0,255)", "rgb(255,255,0)", "rgb(0,255,255)"};
+  for (const char* colour : colours)
+    page += std::string("<div style='width:300px;height:4000px;background:") + colour + "'></div>";
+  page += "</body></html>";
+  ASSERT_TRUE(LoadPage(host_, page));
+  Evaluate(host_, "window.scrollTo(0, 123); return 1");
+  const int width = host_.GetWidth(), height = host_.GetHeight();
+  const Bytes file = host_.CapturePageBitmap();
+  ASSERT_GE(file.size(), 54u);
+  const auto pageWidth = static_cast<std::int32_t>(Read32(file, 18));
+  ASSERT_EQ(static_cast<std::int32_t>(Read32(file, 22)), -20000);
+  ASSERT_GE(pageWidth, 300);
+  ASSERT_EQ(file.size(), 54u + static_cast<std::size_t>(pageWidth) * 20000 * 4);
+  const auto pixel = [&](int x, int y) {
+    return Read32(file, 54 + (static_cast<std::size_t>(y) * pageWidth + x) * 4) & 0xFFFFFF;
+  };
+  const std::uint32_t expected[] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu};
+  for (int part = 0; part < 5; ++part) {
+    for (const int y : {part * 4000 + 2, part * 4000 + 2000, part * 4000 + 3997})
+      EXPECT_EQ(pixel(150, y), expected[part]) << "row " << y;
+  }
+  EXPECT_EQ(host_.GetWidth(), width);
+  EXPECT_EQ(host_.GetHeight(), height);
+  EXPECT_EQ(Evaluate(host_, "return document.body.style.overflow"), "visible");
+  EXPECT_EQ(Evaluate(host_, "return window.scrollY"), "123") << "the page is left where it was";
+}
+
 }  // namespace
 }  // namespace webview::testing
