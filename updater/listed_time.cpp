@@ -9,6 +9,8 @@ namespace {
 constexpr int64_t kTicksPerSecond = 10'000'000;
 constexpr int64_t kSecondsPerDay = 86'400;
 constexpr int64_t kListZoneSeconds = 8 * 3600;
+// The years a Windows file time can hold in every zone.
+constexpr int kFirstYear = 1601, kLastYear = 9999;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 int64_t DaysFromCivil(int64_t y, int m, int d) {
@@ -91,8 +93,8 @@ std::optional<ListedTime> ParseListedTime(std::string_view text) {
   if (!rest.empty() || numbers.size() < 3) return std::nullopt;
   numbers.resize(6, 0);
   ListedTime t{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
-  if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) || t.hour > 23 ||
-      t.minute > 59 || t.second > 59)
+  if (t.year < kFirstYear || t.year > kLastYear || t.month < 1 || t.month > 12 || t.day < 1 ||
+      t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59)
     return std::nullopt;
   return t;
 }

@@ -15,7 +15,8 @@ struct ListedTime {
 
 // Reads 2018-08-26 08:57:30, 2018/8/26 8:57:30, 2018.08.26 08:57:30 and
 // 2018年8月26日8时57分30秒 (the time part may be missing or shortened);
-// nothing for any other text or an impossible date.
+// nothing for any other text, an impossible date or a year outside
+// 1601-9999.
 std::optional<ListedTime> ParseListedTime(std::string_view text);
 
 // The UTC+8 time as a UTC file time (8 hours earlier).

@@ -48,15 +48,20 @@ std::vector<std::string> SplitCrLf(std::string_view text) {
   }
 }
 
-bool HasDotDotPart(std::string_view directory) {
-  size_t start = 0;
-  while (start <= directory.size()) {
-    size_t end = directory.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = directory.size();
-    if (directory.substr(start, end - start) == "..") return true;
-    start = end + 1;
+// A size no file has (negative, or beyond what a double holds exactly) is
+// nothing; text without leading digits is 0 bytes.
+std::optional<int64_t> ReadListedSize(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kMaxListedSize) return std::nullopt;
   }
-  return false;
+  if (negative && value > 0) return std::nullopt;
+  return value;
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -90,13 +95,19 @@ int64_t ReadWholeNumber(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 10;
-  int64_t value = 0;
+  // Counted towards the sign's side, so the lowest number fits as well.
+  constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+  int64_t value = 0;  // 0 or below
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value > kLimit) break;
-    value = value * 10 + (text[i] - '0');
+    const int digit = text[i] - '0';
+    if (value < (kLowest + digit) / 10) {
+      value = kLowest;
+      break;
+    }
+    value = value * 10 - digit;
   }
-  return negative ? -value : value;
+  if (negative) return value;
+  return value == kLowest ? std::numeric_limits<int64_t>::max() : -value;
 }
 
 bool IsGenuineList(std::string_view list) { return Field(list, 1, kCheckText.size()) == kCheckText; }
@@ -130,28 +141,21 @@ std::vector<std::string> FileSectionLines(std::string_view list, bool enciphered
   return SplitCrLf(section);
 }
 
-bool IsSafeRelativePath(std::string_view path) {
-  return path.find(':') != std::string_view::npos || !HasDotDotPart(path);
-}
-
-bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string_view::npos;
-}
-
 std::optional<FileLine> ParseFileLine(std::string_view line) {
   for (char marker : {'#', '&', '*', '@'})
     if (line.find(marker) == std::string_view::npos) return std::nullopt;
   FileLine file;
   file.name = std::string(line.substr(0, line.find('#')));
   file.time = ParseListedTime(TextBetween(line, "#", "&"));
-  file.size = ReadWholeNumber(TextBetween(line, "&", "*"));
+  const std::optional<int64_t> size = ReadListedSize(TextBetween(line, "&", "*"));
+  if (!size) return std::nullopt;
+  file.size = *size;
   file.directory = TextBetween(line, "*", "@");
-  if (!IsPlainFileName(file.name)) return std::nullopt;
+  if (!IsPlainFileName(file.name) || !IsSafeDirectory(file.directory)) return std::nullopt;
   // "~~~" stands for "\" in plain download addresses: a name or directory
   // holding it would come back from its address as another path.
   if (file.name.find(kPlainSeparator) != std::string::npos || file.directory.find(kPlainSeparator) != std::string::npos)
     return std::nullopt;
-  if (!IsSafeRelativePath(file.directory)) return std::nullopt;
   return file;
 }
 
@@ -209,8 +213,10 @@ UpdatePlan BuildUpdatePlan(std::string_view list, const ListHeader& header, std:
     if (!file || !file->time) continue;  // an unreadable time never asks for an update
     const int64_t listed = ListedTimeToUtcFileTime(*file->time);
     const std::optional<int64_t> local = localFileTime(LocalPathOf(*file, runDirectory));
-    // Later by more than 0.0000001 s (one file-time unit).
-    if (local && listed - *local <= 1) continue;
+    // Later by more than 0.0000001 s (one file-time unit); listed times lie
+    // in years 1601-9999, so the comparison cannot overflow.
+    if (local && *local >= listed - 1) continue;
+    if (file->size > kMaxListedSize - plan.totalSize) continue;  // the total stays exact
     plan.totalSize += file->size;
     plan.entries.push_back(
         {file->name, DownloadAddressOf(*file, serverBase, productDir, header.enciphered), listed, file->size});

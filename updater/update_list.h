@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listed_path.h"
 #include "listed_time.h"
 
 namespace updater {
@@ -27,7 +28,7 @@ size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from =
 std::string TextBetween(std::string_view text, std::string_view start, std::string_view end);
 
 // Optional leading spaces and sign, then digits up to the first other
-// character; 0 without leading digits. Saturates instead of overflowing.
+// character; 0 without leading digits. Saturates at the int64_t limits.
 int64_t ReadWholeNumber(std::string_view text);
 
 // True when characters 2 to 20 are the check text.
@@ -62,19 +63,14 @@ struct FileLine {
   std::string directory;  // "" = run directory; relative below it; with ":" absolute
 };
 
-// Nothing for a line lacking "#", "&", "*" or "@", and for a line that would
-// reach outside its directory: a name that is empty, "." or "..", or holds
-// "\", "/" or ":", a relative directory with a ".." part, and a name or
-// directory holding "~~~" (the separator of plain download addresses).
+// Sizes and totals of the list stay within what a double holds exactly.
+inline constexpr int64_t kMaxListedSize = int64_t{1} << 53;
+
+// Nothing for a line lacking "#", "&", "*" or "@"; for a name or directory
+// the updater must not write to (see listed_path.h), or holding "~~~" (the
+// separator of plain download addresses); and for a negative size or one
+// above kMaxListedSize.
 std::optional<FileLine> ParseFileLine(std::string_view line);
-
-// True for an absolute path (with ":") and for a relative one without a ".."
-// part, which stays below the folder it is taken from.
-bool IsSafeRelativePath(std::string_view path);
-
-// A program name the list may ask to start: a plain file name by the same
-// rule as a listed file's name.
-bool IsPlainFileName(std::string_view name);
 
 // Where the file lies on this machine.
 std::string LocalPathOf(const FileLine& file, std::string_view runDirectory);

@@ -139,7 +139,7 @@ void Updater::DownloadOne(int row) {
   busy_ = true;
   currentRow_ = row;
   const std::string relative = RelativePathFromAddress(entry.downloadAddress, plan_.enciphered);
-  if (!IsSafeRelativePath(relative)) {  // never a path out of the run directory
+  if (!IsSafeListedPath(relative)) {  // never a path out of the run directory
     files_.SetCell(row, 2, "下载失败");
     ++failures_;
     busy_ = false;

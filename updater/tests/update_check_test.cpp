@@ -150,14 +150,23 @@ TEST_F(UpdateCheckTest, NothingToUpdateInHiddenModeStaysHiddenAndStartsNothing) 
 
 TEST_F(UpdateCheckTest, DamagedListsWriteNothingAndStartNothing) {
   // A short header, lines without markers, names and folders reaching out of
-  // the run directory, an after-update program outside it.
+  // the run directory or naming another file, an after-update program
+  // outside it.
   std::string list = std::string("0") + std::string(updater::kCheckText) + "short丨wbyx丨" +
                      updater::EncipherText("..\\after.exe") + "丨wbyx丨\r\n";
   list += "no markers at all\r\n";
   list += "..#2030-01-01 00:00:00&5*@\r\n";
   list += "evil.dll#2030-01-01 00:00:00&5*..\\@\r\n";
   list += "evil2.dll#2030-01-01 00:00:00&5*sub\\..\\..\\@\r\n";
-  list += "a\\b.dll#2030-01-01 00:00:00&5*@";
+  list += "a\\b.dll#2030-01-01 00:00:00&5*@\r\n";
+  // a stream of the after-update program, a device, a drive-relative
+  // folder, a network share, a negative size, a year past 9999
+  list += "evil.dll#2030-01-01 00:00:00&5*after.exe:@\r\n";
+  list += "nul#2030-01-01 00:00:00&5*@\r\n";
+  list += "evil.dll#2030-01-01 00:00:00&5*C:@\r\n";
+  list += "evil.dll#2030-01-01 00:00:00&5*\\\\127.0.0.1\\c$\\x:\\@\r\n";
+  list += "evil.dll#2030-01-01 00:00:00&-5*@\r\n";
+  list += "evil.dll#99999-01-01 00:00:00&5*@";
   ServeList(list);
   ConfigureGoodServer();
   const Outcome outcome = RunUpdater("");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 
@@ -55,7 +56,10 @@ TEST(ReadWholeNumber, ReadsLeadingDigits) {
                                                 {"x7", 0},
                                                 {"", 0},
                                                 {"12 34", 12},
-                                                {"99999999999999999999999", 999999999999999999}};
+                                                {"99999999999999999999999", std::numeric_limits<int64_t>::max()},
+                                                {"-99999999999999999999999", std::numeric_limits<int64_t>::min()},
+                                                {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+                                                {"-9223372036854775808", std::numeric_limits<int64_t>::min()}};
   for (const auto& [text, value] : cases) EXPECT_EQ(updater::ReadWholeNumber(text), value) << text;
 }
 
@@ -129,13 +133,94 @@ TEST(FileLine, SkipsMalformedAndEscapingLines) {
                             "x.dll#2018-08-26&1*~~~..~~~..\\@"};
   for (const char* line : rejected) EXPECT_FALSE(updater::ParseFileLine(line)) << line;
 
-  const auto absolute = updater::ParseFileLine("a#2018-08-26&1*D:\\data\\..\\@");
+  const auto absolute = updater::ParseFileLine("a#2018-08-26&1*D:\\data\\@");
   ASSERT_TRUE(absolute);
-  EXPECT_EQ(updater::LocalPathOf(*absolute, "C:\\run"), "D:\\data\\..\\a");
+  EXPECT_EQ(updater::LocalPathOf(*absolute, "C:\\run"), "D:\\data\\a");
   const auto badTime = updater::ParseFileLine("a#soon&x*@");
   ASSERT_TRUE(badTime);
   EXPECT_FALSE(badTime->time);
   EXPECT_EQ(badTime->size, 0);
+}
+
+// Names and directories a server must not be able to send: each one would
+// make Windows open another file than the line says (a stream of a file, a
+// device, a drive-relative or network path, a name Windows trims).
+TEST(FileLine, SkipsNamesWindowsReadsAsAnotherFile) {
+  const std::vector<std::string> rejected = {
+      // a directory without its final backslash
+      "a.dll#2018-08-26&1*Kelo_browser.exe:@", "a.dll#2018-08-26&1*C:@", "a.dll#2018-08-26&1*plugin@",
+      // ":" that does not make a drive-absolute directory
+      "a.dll#2018-08-26&1*sub\\x:@", "evil.exe#2018-08-26&1*..\\..\\evil.exe::@", "a.dll#2018-08-26&1*sub\\x:\\@",
+      "a.dll#2018-08-26&1*\\\\server\\share\\x:\\@", "a.dll#2018-08-26&1*\\\\?\\C:\\x\\@",
+      "a.dll#2018-08-26&1*D:data\\@", "a.dll#2018-08-26&1*1:\\data\\@", "a.dll#2018-08-26&1*D:\\data\\x:\\@",
+      "a.dll#2018-08-26&1*D:\\data\\..\\@", "a.dll#2018-08-26&1*D:\\.\\@", "a.dll#2018-08-26&1*D:\\\\@",
+      // root- and network-relative, doubled separators, the other slash
+      "a.dll#2018-08-26&1*\\windows\\@", "a.dll#2018-08-26&1*\\\\server\\share\\@", "a.dll#2018-08-26&1*a\\\\b\\@",
+      "a.dll#2018-08-26&1*plugin/sub\\@", "a.dll#2018-08-26&1*.\\@",
+      // devices, as a name or as a directory level
+      "CON#2018-08-26&1*@", "nul.txt#2018-08-26&1*@", "Com1.dll#2018-08-26&1*@", "LPT9#2018-08-26&1*@",
+      "aux .txt#2018-08-26&1*@", "prn#2018-08-26&1*plugin\\@", "conin$#2018-08-26&1*@", "a.dll#2018-08-26&1*con\\@",
+      "a.dll#2018-08-26&1*plugin\\NUL.x\\@",
+      // names Windows trims at the end
+      "a.dll.#2018-08-26&1*@", "a.dll #2018-08-26&1*@", "a.dll#2018-08-26&1*plugin.\\@",
+      "a.dll#2018-08-26&1*plugin \\@",
+      // characters no file name holds, and broken double-byte text
+      "a?.dll#2018-08-26&1*@", "a<b#2018-08-26&1*@", "a|b#2018-08-26&1*@", "a\"b#2018-08-26&1*@",
+      std::string("a\x01") + "b#2018-08-26&1*@", std::string("a\x81") + "#2018-08-26&1*@",
+      std::string("a\xff") + "b#2018-08-26&1*@", "a.dll#2018-08-26&1*p|q\\@"};
+  for (const std::string& line : rejected) EXPECT_FALSE(updater::ParseFileLine(line)) << line;
+
+  const std::vector<std::string> accepted = {
+      "a.dll#2018-08-26&1*@", "a.dll#2018-08-26&1*plugin\\@", "a.dll#2018-08-26&1*D:\\data\\@",
+      "a.dll#2018-08-26&1*d:\\@", "说明.txt#2018-08-26&1*插件\\子\\@", "con1.dll#2018-08-26&1*@",
+      "nullx.dll#2018-08-26&1*@", "a.b.c#2018-08-26&1*comx\\@", "a.dll#2018-08-26&1*D:\\数据\\x y\\@",
+      // a double-byte character whose second byte is "|" or "\"
+      std::string("\x81|.dll") + "#2018-08-26&1*@", std::string("\x81\\") + ".dll#2018-08-26&1*@"};
+  for (const std::string& line : accepted) EXPECT_TRUE(updater::ParseFileLine(line)) << line;
+
+  // The updater checks the path a download address stands for by the same rule.
+  for (const char* path : {"a.dll", "plugin\\a.dll", "D:\\data\\a.dll"}) EXPECT_TRUE(updater::IsSafeListedPath(path));
+  for (const char* path : {"x:", "sub\\x:", "..\\a.dll", "CON", "D:\\data\\..\\a.dll", "\\\\h\\s\\a", "a.dll."})
+    EXPECT_FALSE(updater::IsSafeListedPath(path)) << path;
+  EXPECT_FALSE(updater::IsPlainFileName("nul"));
+  EXPECT_FALSE(updater::IsPlainFileName("after.exe "));
+}
+
+TEST(FileLine, SkipsNumbersNoFileHas) {
+  const std::map<std::string, int64_t> sizes = {
+      {"0", 0}, {"x", 0}, {" 42", 42}, {"9007199254740992", 9007199254740992}, {"1234567890123456", 1234567890123456}};
+  for (const auto& [size, value] : sizes) {
+    const auto file = updater::ParseFileLine("a#2018-08-26&" + size + "*@");
+    ASSERT_TRUE(file) << size;
+    EXPECT_EQ(file->size, value) << size;
+  }
+  for (const char* size : {"-1", " -5", "9007199254740993", "1234567890123456789", "99999999999999999999999"})
+    EXPECT_FALSE(updater::ParseFileLine(std::string("a#2018-08-26&") + size + "*@")) << size;
+
+  for (const char* time : {"1601-01-01 00:00:00", "9999-12-31 23:59:59"})
+    EXPECT_TRUE(updater::ParseListedTime(time)) << time;
+  for (const char* time : {"1600-12-31 23:59:59", "10000-01-01", "30829-01-01", "99999-01-01", "0-01-01"})
+    EXPECT_FALSE(updater::ParseListedTime(time)) << time;
+}
+
+TEST(Plan, TotalsAndTimesNeverOverflow) {
+  std::string list = "0" + std::string(updater::kCheckText) + "\r\n";
+  for (int i = 0; i < 2000; ++i) list += "f" + std::to_string(i) + ".bin#2018-08-26&4503599627370496*@\r\n";
+  const auto plan = updater::BuildUpdatePlan(list, updater::ReadListHeader(list), "http://h/", "p", "C:\\run",
+                                             [](const std::string&) { return std::nullopt; });
+  // 2^52 each: two fit under 2^53, the lines that would pass it are skipped.
+  EXPECT_EQ(plan.entries.size(), 2u);
+  EXPECT_EQ(plan.totalSize, 9007199254740992);
+
+  const std::string one = "0" + std::string(updater::kCheckText) + "\r\na#9999-12-31 23:59:59&1*@";
+  for (int64_t local : {std::numeric_limits<int64_t>::min(), int64_t{-1}}) {
+    const auto older = updater::BuildUpdatePlan(one, updater::ReadListHeader(one), "http://h/", "p", "C:\\run",
+                                                [&](const std::string&) { return local; });
+    EXPECT_EQ(older.entries.size(), 1u) << local;
+  }
+  const auto newer = updater::BuildUpdatePlan(one, updater::ReadListHeader(one), "http://h/", "p", "C:\\run",
+                                              [](const std::string&) { return std::numeric_limits<int64_t>::max(); });
+  EXPECT_TRUE(newer.entries.empty());
 }
 
 TEST(Addresses, PlainAndEnciphered) {
