@@ -7,14 +7,26 @@
 
 namespace {
 
+// The program file's name in the system's code page, as every "A" call of
+// the updater reads it.
 std::string ProgramFileName() {
-  wchar_t path[MAX_PATH * 2];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
-  std::wstring wide(path, n);
-  const size_t slash = wide.find_last_of(L"\\/");
-  std::string name;
-  for (wchar_t c : wide.substr(slash == std::wstring::npos ? 0 : slash + 1)) name += static_cast<char>(c);
-  return name;
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  const std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), text.data(), size, nullptr, nullptr);
+  return text;
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 namespace updater {
 
-std::string SelfReplaceCommand(std::string_view runDirectory, std::string_view programFileName, bool startAgain) {
-  std::string command = "cmd /c ping 127.0.0.1 -n 3 ";
-  command += "&del \"" + std::string(runDirectory) + "\\" + std::string(programFileName) + "\"";
-  command += "&ren update.exet " + std::string(programFileName);
-  if (startAgain) command += "&start " + std::string(programFileName);
+std::string ReplacementFileName(std::string_view programFileName) { return std::string(programFileName) + "t"; }
+
+std::string SelfReplaceCommand(std::string_view systemDirectory, std::string_view runDirectory,
+                               std::string_view programFileName, bool startAgain) {
+  const std::string system(systemDirectory);
+  const std::string program(programFileName);
+  std::string command = system + "\\cmd.exe /c " + system + "\\ping.exe 127.0.0.1 -n 3 ";
+  command += "&del \"" + std::string(runDirectory) + "\\" + program + "\"";
+  command += "&ren " + ReplacementFileName(program) + " " + program;
+  if (startAgain) command += "&start " + program;
   return command;
 }
 

@@ -15,6 +15,14 @@ namespace {
 constexpr int kGroupX = 138, kGroupY = 2;
 toolkit::Rect InGroup(int x, int y, int width, int height) { return {kGroupX + x, kGroupY + y, width, height}; }
 
+// The system folder (C:\Windows\System32), where the system's own programs lie.
+std::string SystemDirectory() {
+  char path[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "C:\\Windows\\System32";
+  return std::string(path, length);
+}
+
 }  // namespace
 
 Updater::Updater(bool hiddenStart, std::string runDirectory, std::string programFileName)
@@ -129,15 +137,18 @@ void Updater::OnTimerTick() {
     endCountdown_ = -1;
     // Looked for in the run directory, where the run wrote it, and replaced
     // there: the updater may have been started from anywhere.
-    const std::string replacement = runDirectory_ + "\\update.exet";
+    const std::string replacement = runDirectory_ + "\\" + ReplacementFileName(programFileName_);
     if (GetFileAttributesA(replacement.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      std::string command = SelfReplaceCommand(runDirectory_, programFileName_, !plan_.afterUpdateProgram.empty());
+      const std::string system = SystemDirectory();
+      std::string command =
+          SelfReplaceCommand(system, runDirectory_, programFileName_, !plan_.afterUpdateProgram.empty());
+      const std::string shell = system + "\\cmd.exe";
       STARTUPINFOA startup{};
       startup.cb = sizeof startup;
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = SW_HIDE;
       PROCESS_INFORMATION process{};
-      if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+      if (CreateProcessA(shell.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                          runDirectory_.c_str(), &startup, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);

@@ -120,37 +120,49 @@ TEST_P(FailedDownloadTest, KeepsTheOldFileAndPlacesTheOthers) {
 INSTANTIATE_TEST_SUITE_P(NotFoundCutOffKilled, FailedDownloadTest,
                          ::testing::Values(Mode::NotFound, Mode::CutOff, Mode::Kill));
 
-TEST_F(UpdateRunTest, ReplacesItselfFromAnotherWorkingDirectoryAndStartsTheAfterUpdateProgram) {
-  // The release's update.exe is this build's, published later than the
+// The updater under its own name and renamed with Chinese in it (its name
+// in the system's code page); a cmd.exe and a ping.exe in the run directory,
+// as a list may place them there, are never run.
+class SelfReplaceTest : public UpdateRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SelfReplaceTest, ReplacesItselfFromAnotherWorkingDirectoryAndStartsTheAfterUpdateProgram) {
+  const std::string program = GetParam();
+  if (program != "update.exe") ASSERT_TRUE(MoveFileA(run_.File("update.exe").c_str(), run_.File(program).c_str()));
+  for (const char* planted : {"cmd.exe", "ping.exe"})
+    ASSERT_TRUE(CopyFileA(run_.File("after.exe").c_str(), run_.File(planted).c_str(), FALSE));
+  // The release's updater is this build's, published later than the
   // running copy.
-  ASSERT_TRUE(CopyFileA(run_.File("update.exe").c_str(), release_.File("update.exe").c_str(), FALSE));
-  const int64_t runningTime = updater_test::WriteTimeOf(run_.File("update.exe"));
-  ASSERT_TRUE(updater_test::SetWriteTime(release_.File("update.exe"), runningTime + kDay));
+  ASSERT_TRUE(CopyFileA(run_.File(program).c_str(), release_.File(program).c_str(), FALSE));
+  const int64_t runningTime = updater_test::WriteTimeOf(run_.File(program));
+  ASSERT_TRUE(updater_test::SetWriteTime(release_.File(program), runningTime + kDay));
   AddReleaseFile("a.dll", Pattern(100, 1));
   PublishRelease(L"--start-countdown 1 --end-countdown 2 --after-update after.exe");
   ConfigureGoodServer();
 
   testing_support::ScratchFolder elsewhere;
   bool checkedAtEnd = false, leftAlone = false;
-  const Outcome outcome = RunUpdater(
-      "", 120000,
-      [&](const Snapshot& s) {
+  const Outcome outcome =
+      updater_test::RunAndWatch(run_.File(program), "", 120000, elsewhere.Path(), [&](const Snapshot& s) {
         if (checkedAtEnd || s.hint != "全部文件更新完毕！") return;
         checkedAtEnd = true;
-        leftAlone = updater_test::WriteTimeOf(run_.File("update.exe")) == runningTime &&
-                    GetFileAttributesA(run_.File("update.exet").c_str()) != INVALID_FILE_ATTRIBUTES;
-      },
-      elsewhere.Path());
+        leftAlone = updater_test::WriteTimeOf(run_.File(program)) == runningTime &&
+                    GetFileAttributesA(run_.File(program + "t").c_str()) != INVALID_FILE_ATTRIBUTES;
+      });
   ASSERT_TRUE(outcome.exited);
   EXPECT_TRUE(checkedAtEnd);
-  EXPECT_TRUE(leftAlone) << "update.exet written beside the running program, which stays";
+  EXPECT_TRUE(leftAlone) << "the replacement written beside the running program, which stays";
   // The command line replaces the program and starts it again; that start
   // finds nothing to update and starts the after-update program.
   ASSERT_TRUE(updater_test::WaitForFile(run_.File("marker.txt"), 60000));
-  EXPECT_EQ(updater_test::WriteTimeOf(run_.File("update.exe")), ListedTimeOf(release_.File("update.exe")));
-  EXPECT_EQ(GetFileAttributesA(run_.File("update.exet").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetFileAttributesA(elsewhere.File("update.exet").c_str()), INVALID_FILE_ATTRIBUTES);
+  Sleep(500);
+  const std::string marker = testing_support::ReadFileBytes(run_.File("marker.txt"));
+  EXPECT_NE(marker.find("after.exe"), std::string::npos) << "started instead: " << marker;
+  EXPECT_EQ(updater_test::WriteTimeOf(run_.File(program)), ListedTimeOf(release_.File(program)));
+  EXPECT_EQ(GetFileAttributesA(run_.File(program + "t").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA(elsewhere.File(program + "t").c_str()), INVALID_FILE_ATTRIBUTES);
   Sleep(3000);  // the second updater ends by itself
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnAndChineseName, SelfReplaceTest, ::testing::Values("update.exe", "更新.exe"));
 
 }  // namespace
