@@ -37,7 +37,11 @@ std::string HiddenSettings::Read(std::string_view word, std::string_view storedF
 }
 
 bool HiddenSettings::Write(std::string_view word, std::string_view storedValue) const {
-  return file_.Write(kHiddenSection, EncipherText(word), storedValue);
+  // A value is one line: what follows a line break or a zero byte (text of
+  // an update list, stored as it came) could otherwise add lines, keys or
+  // sections to the file.
+  const size_t lineEnd = storedValue.find_first_of(std::string_view("\r\n\0", 3));
+  return file_.Write(kHiddenSection, EncipherText(word), storedValue.substr(0, lineEnd));
 }
 
 std::string HiddenSettings::SoftwareName() const {

@@ -40,8 +40,9 @@ class HiddenSettings {
   // deciphered too when the key is absent.
   std::string Read(std::string_view word, std::string_view storedFallback) const;
 
-  // Writes `storedValue` as it stands under the enciphered key; callers
-  // encipher the value where the setting keeps it enciphered.
+  // Writes `storedValue` as it stands under the enciphered key, up to its
+  // first CR, LF or zero byte; callers encipher the value where the setting
+  // keeps it enciphered.
   bool Write(std::string_view word, std::string_view storedValue) const;
 
   // The software name: spaces trimmed at both ends of the stored value, then

@@ -30,6 +30,23 @@ TEST(ConfigPath, PrefersDoubleUnderscoreFile) {
   EXPECT_EQ(ChooseConfigPath(dir.Path()), dir.File("__update.dll"));
 }
 
+// The version texts come from the update list as they stand: a line break
+// or a zero byte in them must not add lines, keys or sections to the file.
+TEST(HiddenSettings, ValuesFromTheListStayOneLine) {
+  ScratchFolder dir;
+  const HiddenSettings settings(dir.File("update.dll"));
+  ASSERT_TRUE(settings.Write(setting::kSoftwareName, EncipherText("浏览器")));
+  const std::string injected = EncipherText(setting::kSoftwareName) + "=" + EncipherText("别的") + "\r\n[Kelo_browser]";
+  for (const std::string& value :
+       {"V1\r\n" + injected, "V1\n" + injected, "V1\r" + injected, std::string("V1\0\r\n", 5) + injected}) {
+    ASSERT_TRUE(settings.Write(setting::kLatestVersion, value));
+    EXPECT_EQ(settings.ReadStored(setting::kLatestVersion, "absent"), "V1");
+    EXPECT_EQ(settings.SoftwareName(), "浏览器");
+    const std::string file = ReadFileBytes(dir.File("update.dll"));
+    EXPECT_EQ(file.find("[Kelo_browser]"), std::string::npos) << file;
+  }
+}
+
 TEST(ConfigPath, UpdaterUsesOnlyTheChosenFile) {
   ScratchFolder dir;
   ASSERT_TRUE(WriteFileBytes(dir.File("update.dll"),
