@@ -1,5 +1,6 @@
 #include "update_list.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -196,6 +197,14 @@ std::string FormatSizeKb(int64_t size) {
   if (out.back() == '.') out.pop_back();
   if (out == "-0") out = "0";
   return out + " KB";
+}
+
+std::string FormatSpeedKb(double bytesPerSecond) {
+  const double kb = std::round(bytesPerSecond / 1024.0 * 100.0) / 100.0;
+  if (!(kb > 0.0000001)) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f KB/S", kb < 1e15 ? kb : 1e15);
+  return text;
 }
 
 UpdatePlan BuildUpdatePlan(std::string_view list, const ListHeader& header, std::string_view serverBase,

@@ -92,6 +92,10 @@ TargetPath TargetOf(std::string_view relativePath, std::string_view runDirectory
 // Size / 1024, two decimals without trailing zeros, then " KB".
 std::string FormatSizeKb(int64_t size);
 
+// The transfer speed as the window shows it: bytes per second / 1024 with
+// two decimals, then " KB/S"; empty for a speed that rounds to 0.
+std::string FormatSpeedKb(double bytesPerSecond);
+
 struct PlanEntry {
   std::string name;
   std::string downloadAddress;

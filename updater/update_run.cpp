@@ -195,16 +195,13 @@ void Updater::OnDownloadEvent(DownloadEvent event, int64_t value) {
     case DownloadEvent::Progress: {
       const double done = static_cast<double>(downloader_->BytesReceived());
       const int single = currentFileSize_ > 0 ? static_cast<int>(std::min(100.0, done / currentFileSize_ * 100.0)) : 0;
-      const float speed = static_cast<float>(std::round(downloader_->Speed() / 1024.0 * 100.0) / 100.0);
-      if (speed > 0.0000001f) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g KB/S", static_cast<double>(speed));
-        speed_.SetText(text);
-      }
+      const std::string speed = FormatSpeedKb(downloader_->Speed());
+      if (!speed.empty()) speed_.SetText(speed);
       singleProgress_.SetPosition(single);
+      // Past 100 when more came than was listed; never past what an int holds.
       if (plan_.totalSize > 0)
-        totalProgress_.SetPosition(static_cast<int>((static_cast<double>(finishedBytes_) + done) /
-                                                    static_cast<double>(plan_.totalSize) * 100.0));
+        totalProgress_.SetPosition(static_cast<int>(std::min(
+            1e9, (static_cast<double>(finishedBytes_) + done) / static_cast<double>(plan_.totalSize) * 100.0)));
       files_.SetCell(currentRow_, 2, std::to_string(single) + "%");
       break;
     }

@@ -32,10 +32,9 @@ Updater::Updater(bool hiddenStart, std::string runDirectory, std::string program
       settings_(ChooseConfigPath(runDirectory_)) {}
 
 bool Updater::CreateWindowAndControls() {
-  // The controls' places are client coordinates; the client area is made
-  // large enough to hold the start-with-Windows box.
+  // The controls' places are client coordinates of a 447 x 295 client area.
   if (!window_.Create({std::string(kWindowTitle),
-                       {50, 50, 447, 296},
+                       {50, 50, 447, 295},
                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                        !hiddenStart_,
                        true}))

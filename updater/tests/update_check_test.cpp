@@ -44,7 +44,12 @@ TEST_F(UpdateCheckTest, TriesTheServersInOrderAndTakesTheFirstGenuineList) {
   const std::vector<std::vector<std::string>> rows = {{"a.dll", "2.93 KB", "等待中"}};
   EXPECT_EQ(outcome.LastRows(), rows);
   bool ready = false;
-  for (const auto& s : outcome.history) ready |= s.title == "自动更新V3_7 _ Kelo测试" && s.updateEnabled && s.visible;
+  for (const auto& s : outcome.history) {
+    if (s.title != "自动更新V3_7 _ Kelo测试" || !s.updateEnabled || !s.visible) continue;
+    ready = true;
+    EXPECT_EQ(s.client.right - s.client.left, 447);
+    EXPECT_EQ(s.client.bottom - s.client.top, 295);
+  }
   EXPECT_TRUE(ready) << "titled, update button enabled";
 }
 

@@ -247,6 +247,17 @@ TEST(FormatSizeKb, TwoDecimalsWithoutTrailingZeros) {
   for (const auto& [size, text] : cases) EXPECT_EQ(updater::FormatSizeKb(size), text) << size;
 }
 
+TEST(FormatSpeedKb, TwoDecimalsAndKbPerSecond) {
+  const std::vector<std::pair<double, std::string>> cases = {{12345.7 * 1024, "12345.70 KB/S"},
+                                                             {1e6 * 1024, "1000000.00 KB/S"},
+                                                             {1024, "1.00 KB/S"},
+                                                             {1536, "1.50 KB/S"},
+                                                             {10.24, "0.01 KB/S"},
+                                                             {5, ""},  // rounds to 0: the label keeps its text
+                                                             {0, ""}};
+  for (const auto& [speed, text] : cases) EXPECT_EQ(updater::FormatSpeedKb(speed), text) << speed;
+}
+
 class PlanTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PlanTest, ListsNewerAndMissingFilesOnly) {

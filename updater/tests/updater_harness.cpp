@@ -150,6 +150,7 @@ Snapshot Look(HANDLE process, DWORD processId) {
   s.windowFound = true;
   s.visible = IsWindowVisible(main) != FALSE;
   s.title = WindowText(main);
+  GetClientRect(main, &s.client);
   s.hint = WindowText(ChildAt(main, 144, 208, "Static"));
   s.group = WindowText(ChildAt(main, 138, 2, "Button"));
   HWND edit = ChildOfClass(main, "Edit");

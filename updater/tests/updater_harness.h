@@ -41,6 +41,7 @@ struct Snapshot {
   bool windowFound = false;
   bool visible = false;
   std::string title;
+  RECT client{};  // the window's client area
   std::string hint;
   std::string group;
   bool announcementVisible = false;
