@@ -6,7 +6,16 @@
 namespace updater {
 namespace {
 
+// Cut at a whole character: a double-byte character that would not fit is
+// left out rather than split, so no lone lead byte ends the field.
 std::string Fixed(std::string text, size_t length, char pad) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + (static_cast<unsigned char>(text[end]) >= 0x81 && end + 1 < text.size() ? 2 : 1);
+    if (next > length) break;
+    end = next;
+  }
+  text.resize(end);
   text.resize(length, pad);
   return text;
 }

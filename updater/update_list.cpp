@@ -27,9 +27,6 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view pattern) {
   return true;
 }
 
-// Number of bytes of the character starting at `at`.
-size_t CharLength(std::string_view text, size_t at) { return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1; }
-
 std::string_view Field(std::string_view text, size_t position, size_t length) {
   if (text.size() < position) return {};
   return text.substr(position, length);
@@ -75,9 +72,10 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from) {
   if (pattern.empty()) return from <= text.size() ? from : std::string_view::npos;
-  for (size_t at = 0; at < text.size(); at += CharLength(text, at)) {
-    if (at >= from && MatchesAt(text, at, pattern)) return at;
-  }
+  // Byte by byte, as the list's fixed positions count: a stray lead byte
+  // before a marker must not hide it.
+  for (size_t at = from; at < text.size(); ++at)
+    if (MatchesAt(text, at, pattern)) return at;
   return std::string_view::npos;
 }
 

@@ -18,9 +18,8 @@ namespace updater {
 inline constexpr std::string_view kCheckText = "Kelo2018UpdateCheck";
 inline constexpr std::string_view kUpdateListName = "_update.txt";
 
-// Finds `pattern` from `from` on, letters matched without regard to case;
-// only character starts of the code page 936 text are tried, so a trail
-// byte never begins a match.
+// Finds `pattern` from `from` on, byte by byte (the list's fixed positions
+// count bytes), ASCII letters matched without regard to case.
 size_t FindNoCase(std::string_view text, std::string_view pattern, size_t from = 0);
 
 // The text between the first `start` and the first `end` after it; empty

@@ -44,9 +44,28 @@ TEST(TextBetween, FindsMarkersWithoutRegardToCase) {
   EXPECT_EQ(updater::TextBetween("a#b", "#", "&"), "");
   EXPECT_EQ(updater::TextBetween("a&b#c", "#", "&"), "");
   EXPECT_EQ(updater::TextBetween("", "#", "&"), "");
-  // "丨" must not match inside another character's bytes.
-  const std::string shifted = std::string("\x81") + "丨";
-  EXPECT_EQ(updater::FindNoCase(shifted.substr(1), "丨"), 0u);
+  // Markers are found by their bytes: a stray lead byte before them does not
+  // hide them.
+  EXPECT_EQ(updater::FindNoCase(std::string("\x81") + "丨", "丨"), 1u);
+  EXPECT_EQ(updater::TextBetween(std::string("ab\xd8") + "丨http*x", "丨", "*"), "http");
+}
+
+TEST(ListHeader, FixedFieldsAreCutAtWholeCharacters) {
+  ListOptions options;
+  options.latestVersion = "1.2.3正式版本";  // 13 bytes for 12
+  options.versionDigest = std::string(31, 'a') + "正";
+  options.manualDownload = "http://127.0.0.1/full.zip";
+  const std::string list = updater::ComposeUpdateList(options, {});
+  EXPECT_EQ(list.substr(52, 12), "1.2.3正式版 ");
+  EXPECT_EQ(list.substr(20, 32), std::string(31, 'a') + "0");
+  const auto header = updater::ReadListHeader(list);
+  EXPECT_EQ(header.latestVersion, "1.2.3正式版 ");
+  EXPECT_EQ(header.manualDownload, options.manualDownload);
+  // A list whose field ends in a lone lead byte (an older publisher's cut)
+  // still gives its blocks.
+  std::string cut = list;
+  cut[63] = '\xb1';
+  EXPECT_EQ(updater::ReadListHeader(cut).manualDownload, options.manualDownload);
 }
 
 TEST(ReadWholeNumber, ReadsLeadingDigits) {
