@@ -3,8 +3,10 @@
 // Routines run on the UI thread, from the engine's waits or the program's
 // message loop.
 //
-// wkeOnLoadUrlBegin, wkeNetOnResponse: the routine's answer is not used;
-// what it did to the job decides (its own body, changed headers, a hook).
+// wkeOnLoadUrlBegin: what the routine did to the job decides (its own body,
+// changed headers, a hook); a true answer (low byte non-zero) for a request
+// it gave no body blocks that request, a false one lets it go on.
+// wkeNetOnResponse: the routine's answer is not used.
 // wkeOnNavigation: a false answer (low byte 0) cancels the navigation.
 // wkeOnCreateView: the page's new window loads in the view whose handle the
 // routine returns; 0 refuses it. With new-window navigation off, or without

@@ -179,14 +179,19 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
       }
       view = engine->FindView(viewId);
     }
+    bool blocked = false;
     if (view && view->routines.loadUrlBegin) {
       const auto routine = view->routines.loadUrlBegin;
-      // The answer is not used: what the routine did to the job decides.
-      routine.fn(viewId, routine.param, job.url.c_str(), job.id);
+      // True (low byte) blocks the request, unless the routine answered it.
+      blocked = (routine.fn(viewId, routine.param, job.url.c_str(), job.id) & 0xFF) != 0;
       view = engine->FindView(viewId);
     }
     if (job.dataSet) {
       engine->Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
+      return;
+    }
+    if (blocked) {
+      engine->Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
       return;
     }
     const bool wantResponse = job.hooked || (view && view->routines.response);

@@ -203,6 +203,9 @@ typedef void(WKE_CALL* wkeLoadingFinishCallback)(wkeWebView, void* param, wkeStr
 typedef int(WKE_CALL* wkeDownloadCallback)(wkeWebView, void* param, const char* url);
 typedef void(WKE_CALL* wkeConsoleCallback)(wkeWebView, void* param, int level, wkeString message, wkeString sourceName,
                                            unsigned sourceLine, wkeString stackTrace);
+// Before each request. True (low byte non-zero) blocks a request the routine
+// gave no body (wkeNetSetData); false lets it go on, with what the routine
+// changed. A request given a body is answered with it either way.
 typedef int(WKE_CALL* wkeLoadUrlBeginCallback)(wkeWebView, void* param, const char* url, wkeNetJob job);
 typedef void(WKE_CALL* wkeLoadUrlEndCallback)(wkeWebView, void* param, const char* url, wkeNetJob job, void* buf,
                                               int len);

@@ -298,7 +298,9 @@ class WebViewHost {
   virtual void OnDownload(wkeDownloadCallback routine, void* userValue);
   // A message of the page's console.
   virtual void OnConsole(wkeConsoleCallback routine, void* userValue);
-  // Before each request; the routine may answer, redirect or hook it.
+  // Before each request; the routine may answer, redirect or hook it. Its
+  // true answer blocks a request it neither answered nor redirected; false
+  // lets the request go on.
   virtual void OnLoadUrlBegin(wkeLoadUrlBeginCallback routine, void* userValue);
   // A hooked request's body arrived; the routine may replace it.
   virtual void OnLoadUrlEnd(wkeLoadUrlEndCallback routine, void* userValue);

@@ -336,7 +336,7 @@ int WKE_CALL OnBegin(wkeWebView, void* p, const char* url, wkeNetJob job) {
   } else if (EndsWith(address, "/destroy") && log->destroyInside) {
     wkeDestroyWebView(log->destroyInside);
   }
-  return 0x5A5A5A00;  // garbage: the answer is not used
+  return 0x5A5A5A00;  // false: only the low byte of the answer counts
 }
 
 void WKE_CALL OnEnd(wkeWebView, void* p, const char* url, wkeNetJob job, void* buf, int len) {
@@ -405,6 +405,40 @@ TEST_F(EventsTest, RoutinesAnswerHookAndChangeRequests) {
   ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
   EXPECT_EQ(Eval(view, L"return window.answered"), "server");
   EXPECT_EQ(log.begun.size(), seen);
+}
+
+// A true answer blocks the request unless the routine answered it itself;
+// a false one lets it go on.
+int WKE_CALL BlockOrAnswer(wkeWebView, void* p, const char* url, wkeNetJob job) {
+  static_cast<JobLog*>(p)->begun.push_back(url);
+  const std::string address = url;
+  if (EndsWith(address, "/own.js")) {
+    const std::string body = "window.own = 'answered';";
+    wkeNetSetData(job, body.data(), static_cast<int>(body.size()));
+    return 1;
+  }
+  if (EndsWith(address, "/allowed.js")) return 0x100;  // the low byte is the answer
+  return EndsWith(address, "/blocked.js") || EndsWith(address, "/blocked.txt") ? 1 : 0;
+}
+
+TEST_F(EventsTest, ATrueRequestAnswerBlocksTheRequest) {
+  JobLog log;
+  wkeOnLoadUrlBegin(view, &BlockOrAnswer, &log);
+  server.Serve("/blocked.js", Page("application/javascript", "window.blocked = 'loaded';"));
+  server.Serve("/blocked.txt", Page("text/plain", "text"));
+  server.Serve("/allowed.js", Page("application/javascript", "window.allowed = 'loaded';"));
+  server.Serve("/page", Page("text/html",
+                             "<script src='/blocked.js' onerror=\"window.blocked='failed'\"></script>"
+                             "<script src='/allowed.js'></script><script src='/own.js'></script>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  EXPECT_EQ(Eval(view, L"return window.blocked"), "failed");
+  EXPECT_EQ(Eval(view, L"return window.allowed"), "loaded");
+  EXPECT_EQ(Eval(view, L"return window.own"), "answered");
+  Eval(view, L"fetch('/blocked.txt').then(function(){window.fetched='yes'},function(){window.fetched='no'}); return 1");
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return String(window.fetched)") == "no"; }));
+  EXPECT_EQ(server.Count("/blocked.js"), 0);
+  EXPECT_EQ(server.Count("/blocked.txt"), 0);
+  EXPECT_EQ(server.Count("/allowed.js"), 1);
 }
 
 TEST_F(EventsTest, ResponsesAreSeenAndBadJobsOrViewsBreakNothing) {
