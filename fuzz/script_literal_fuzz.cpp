@@ -52,15 +52,29 @@ Judge StartJudge() {
   return {fdopen(in[1], "w"), fdopen(out[0], "r")};
 }
 
-std::string Ask(const std::string& script, const std::string& value) {
-  static const Judge judge = StartJudge();
-  const std::string line = nlohmann::json{{"script", script}, {"value", value}}.dump() + "\n";
-  if (std::fwrite(line.data(), 1, line.size(), judge.toNode) != line.size() || std::fflush(judge.toNode) != 0) {
-    std::fprintf(stderr, "node is gone\n");
-    std::abort();
-  }
+// The judge's answer; empty when node has gone.
+std::string AskOnce(const Judge& judge, const std::string& line) {
+  if (std::fwrite(line.data(), 1, line.size(), judge.toNode) != line.size() || std::fflush(judge.toNode) != 0)
+    return {};
   std::string answer;
   for (int c; (c = std::fgetc(judge.fromNode)) != EOF && c != '\n';) answer += static_cast<char>(c);
+  return answer;
+}
+
+// A judge that has gone (node ended under the machine's load, say) is
+// started again once for the case; the case fails only when the new one gives no answer either.
+std::string Ask(const std::string& script, const std::string& value) {
+  static Judge judge = StartJudge();
+  const std::string line = nlohmann::json{{"script", script}, {"value", value}}.dump() + "\n";
+  std::string answer = AskOnce(judge, line);
+  if (answer.empty()) {
+    std::fclose(judge.toNode);
+    std::fclose(judge.fromNode);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    judge = StartJudge();
+    answer = AskOnce(judge, line);
+  }
   return answer;
 }
 

@@ -27,7 +27,7 @@ TEST(ListedTime, ReadsEveryWrittenForm) {
     EXPECT_EQ(updater::FormatListedTime(updater::ListedTimeToUtcFileTime(*t)), "2018-08-26 08:57:30") << form;
   }
   for (const char* bad : {"", "yesterday", "2018-02-30 00:00:00", "2018-08-26 24:00:00", "2018-13-01",
-                          "2018-08-26 08:57:30 x", "2018-08"})
+                          "2018-08-26 08:57:30 x", "2018-08", "30828-01-01", "999999999-12-31 23:59:59"})
     EXPECT_FALSE(updater::ParseListedTime(bad)) << bad;
 }
 
