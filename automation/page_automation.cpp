@@ -297,8 +297,7 @@ std::string PageAutomation::GetSelectedOption(const std::string& tag, const std:
                                               std::string* optionValue, std::string* optionText, int index,
                                               const std::string& framePath, const std::string& matchAttr,
                                               const std::string& suffix) {
-  const std::string answer =
-      RunLocator(scripts::GetSelectedOption(Target(tag, key, index, framePath, matchAttr, suffix)));
+  std::string answer = RunLocator(scripts::GetSelectedOption(Target(tag, key, index, framePath, matchAttr, suffix)));
   if (answer.empty() || !IsFoundAnswer(answer)) return answer;
   if (const auto option = ReadSelectedOptionAnswer(answer)) {
     if (selectedIndex) *selectedIndex = option->index;
@@ -324,7 +323,7 @@ std::string PageAutomation::GetOptionList(const std::string& tag, const std::str
                                           std::vector<std::string>& texts, std::vector<std::string>& values, int index,
                                           const std::string& framePath, const std::string& matchAttr,
                                           const std::string& suffix) {
-  const std::string answer = RunLocator(scripts::GetOptionList(Target(tag, key, index, framePath, matchAttr, suffix)));
+  std::string answer = RunLocator(scripts::GetOptionList(Target(tag, key, index, framePath, matchAttr, suffix)));
   if (answer.empty() || !IsFoundAnswer(answer)) return answer;
   ReadOptionListAnswer(answer, texts, values);
   return std::string(kAnswerSuccess);
@@ -425,7 +424,7 @@ std::string PageAutomation::FireElementKeyPress(const std::string& tag, const st
 std::string PageAutomation::DragElement(const std::string& tag, const std::string& key, int x1, int y1, int x2, int y2,
                                         int index, const std::string& framePath, const std::string& matchAttr,
                                         const std::string& suffix) {
-  const std::string down =
+  std::string down =
       FireElementMouseEventAt(tag, key, "mousedown", 1, 1, 1, 1, x1, y1, index, framePath, matchAttr, suffix);
   if (!IsSuccessAnswer(down)) return down;
   FireElementMouseEventAt(tag, key, "mousemove", 1, 1, 1, 1, x2, y2, index, framePath, matchAttr, suffix);

@@ -26,6 +26,7 @@ std::string CdpConnection::Compose(std::int64_t id, const std::string& method, J
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// NOLINTNEXTLINE(readability-function-size): to be split (send, wait, take the answer)
 CdpResult CdpConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                               std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
   auto pending = std::make_shared<Pending>();
@@ -153,6 +154,7 @@ void CdpConnection::OnMessage(const std::string& text) {
     }
   }
   if (pending->completion)
+    // NOLINTNEXTLINE(bugprone-use-after-move): moved above only for a call without a completion
     pending->completion(std::move(result));
   else
     changed_.notify_all();

@@ -200,7 +200,8 @@ bool ReadCookieLine(std::string line, Cookie& cookie) {
   }
   const std::vector<std::string> fields = Split(line, '\t');
   if (fields.size() != 7 || fields[0].empty() || !IsNumber(fields[4])) return false;
-  const std::string subdomains = fields[1], secure = fields[3];
+  const std::string& subdomains = fields[1];
+  const std::string& secure = fields[3];
   if ((subdomains != "TRUE" && subdomains != "FALSE") || (secure != "TRUE" && secure != "FALSE")) return false;
   cookie = Cookie{};
   cookie.domain = Lower(fields[0]);

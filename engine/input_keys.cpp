@@ -2,6 +2,7 @@
 
 namespace engine {
 
+// NOLINTNEXTLINE(readability-function-size): one table of keys, read best whole
 KeyNames DescribeVirtualKey(unsigned vk, bool shift) {
   if (vk >= 'A' && vk <= 'Z') {
     const char letter = static_cast<char>(shift ? vk : vk + ('a' - 'A'));

@@ -384,6 +384,7 @@ bool Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected, s
   return BigEndian32(trailer) == Adler32(out.data(), out.size());
 }
 
+// NOLINTNEXTLINE(readability-function-size): to be split (chunks, then rows)
 bool DecodeFramePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
                     std::vector<std::uint8_t>& bgra) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
