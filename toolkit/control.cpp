@@ -8,11 +8,15 @@ constexpr wchar_t kObjectProperty[] = L"KeloToolkitControl";
 }
 
 Control::~Control() {
-  if (hwnd_) {
+  // A child of a window already destroyed is gone with it, and its handle
+  // may name another window by now: only a window still carrying this
+  // object is destroyed here.
+  if (hwnd_ && IsWindow(hwnd_) && FromHandle(hwnd_) == this) {
     HWND hwnd = hwnd_;
     Detach();
     DestroyWindow(hwnd);
   }
+  hwnd_ = nullptr;
 }
 
 Control* Control::FromHandle(HWND hwnd) {
@@ -62,6 +66,22 @@ Rect Control::Bounds() const {
   if (parent && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+HBRUSH ReflectControlColor(WPARAM dc, LPARAM child) {
+  Control* control = Control::FromHandle(reinterpret_cast<HWND>(child));
+  return control ? control->OnControlColor(reinterpret_cast<HDC>(dc)) : nullptr;
+}
+
+void PaintParentBackground(HWND child, HDC dc) {
+  HWND parent = GetParent(child);
+  if (!parent) return;
+  POINT origin{0, 0};
+  MapWindowPoints(child, parent, &origin, 1);
+  POINT previous;
+  OffsetViewportOrgEx(dc, -origin.x, -origin.y, &previous);
+  SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
 HFONT DefaultFont() {

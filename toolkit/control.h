@@ -36,6 +36,10 @@ class Control {
   // Reflected WM_COMMAND / WM_NOTIFY; true when handled.
   virtual bool OnCommand(WORD /*code*/) { return false; }
   virtual bool OnNotify(NMHDR* /*header*/, LRESULT* /*result*/) { return false; }
+  // Reflected WM_CTLCOLORSTATIC / WM_CTLCOLOREDIT: the brush to paint the
+  // control's background with (its colours set on `dc`), or null for the
+  // system's look.
+  virtual HBRUSH OnControlColor(HDC /*dc*/) { return nullptr; }
 
  protected:
   Control() = default;
@@ -50,5 +54,13 @@ class Control {
 
 // The font every control uses.
 HFONT DefaultFont();
+
+// Reflects a parent's WM_CTLCOLOR* message to the child's toolkit object;
+// null when the child keeps the system's look.
+HBRUSH ReflectControlColor(WPARAM dc, LPARAM child);
+
+// Paints what the parent shows under `child` into `dc` (in the child's
+// client coordinates), so a control can look transparent over a picture.
+void PaintParentBackground(HWND child, HDC dc);
 
 }  // namespace toolkit

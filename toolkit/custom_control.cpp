@@ -3,11 +3,12 @@
 namespace toolkit {
 
 bool CustomControl::CreateCustom(const wchar_t* className, DWORD style, HWND parent, const Rect& rect,
-                                 std::string_view text) {
+                                 std::string_view text, UINT classStyle) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   if (!GetClassInfoExW(GetModuleHandleW(nullptr), className, &windowClass)) {
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = classStyle;
     windowClass.lpfnWndProc = &CustomControl::Procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -21,6 +22,14 @@ bool CustomControl::CreateCustom(const wchar_t* className, DWORD style, HWND par
 }
 
 LRESULT CALLBACK CustomControl::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Custom controls hold children too (a picture box as a panel): their
+  // notifications come back to them as they would from a window.
+  if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLOREDIT) {
+    if (HBRUSH brush = ReflectControlColor(wParam, lParam)) return reinterpret_cast<LRESULT>(brush);
+  } else if (message == WM_COMMAND && lParam) {
+    if (Control* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+      if (child->OnCommand(HIWORD(wParam))) return 0;
+  }
   if (auto* self = dynamic_cast<CustomControl*>(FromHandle(hwnd))) {
     LRESULT result = 0;
     if (self->HandleMessage(message, wParam, lParam, result)) return result;

@@ -7,7 +7,10 @@ namespace toolkit {
 
 class CustomControl : public Control {
  protected:
-  bool CreateCustom(const wchar_t* className, DWORD style, HWND parent, const Rect& rect, std::string_view text);
+  // `classStyle` counts only for the first control of a class (CS_DBLCLKS
+  // for controls that take double-clicks).
+  bool CreateCustom(const wchar_t* className, DWORD style, HWND parent, const Rect& rect, std::string_view text,
+                    UINT classStyle = 0);
   // Return true when handled, with the message's result in `result`.
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
 

@@ -1,9 +1,12 @@
 #include "picture_box.h"
 
+#include "picture.h"
+
 namespace toolkit {
 
 bool PictureBox::Create(const CreateArgs& args) {
-  return CreateCustom(L"KeloPictureBox", WS_VISIBLE, args.parent, args.rect, "");
+  return CreateCustom(L"KeloPictureBox", WS_CLIPSIBLINGS | (args.visible ? WS_VISIBLE : 0), args.parent, args.rect, "",
+                      CS_DBLCLKS);
 }
 
 void PictureBox::SetPicture(HBITMAP bitmap) {
@@ -11,29 +14,60 @@ void PictureBox::SetPicture(HBITMAP bitmap) {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-bool PictureBox::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message == WM_ERASEBKGND && picture_) {
-    result = 1;
-    return true;
-  }
-  if (message != WM_PAINT) return false;
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(hwnd_, &paint);
+void PictureBox::SetBackgroundColor(COLORREF color) {
+  background_.reset(CreateSolidBrush(color));
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PictureBox::SetTransparent() {
+  transparent_ = true;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PictureBox::SetPointer(HCURSOR pointer) { pointer_ = pointer; }
+
+void PictureBox::PaintContent(HDC dc) {
   RECT client;
   GetClientRect(hwnd_, &client);
-  if (picture_) {
-    UniqueMemoryDc source(CreateCompatibleDC(dc));
-    SelectedObject selected(source.get(), picture_);
-    BITMAP info{};
-    GetObjectW(picture_, sizeof info, &info);
-    SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, 0, 0, client.right, client.bottom, source.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-  } else {
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  }
-  EndPaint(hwnd_, &paint);
+  if (transparent_)
+    PaintParentBackground(hwnd_, dc);
+  else
+    FillRect(dc, &client, background_ ? background_.get() : GetSysColorBrush(COLOR_BTNFACE));
+  DrawPicture(dc, picture_, client);
+}
+
+bool PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   result = 0;
-  return true;
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd_, &paint);
+      PaintContent(dc);
+      EndPaint(hwnd_, &paint);
+      return true;
+    }
+    case WM_PRINTCLIENT:  // a transparent child asks for what lies under it
+      PaintContent(reinterpret_cast<HDC>(wParam));
+      return true;
+    case WM_SETCURSOR:
+      if (!pointer_ || reinterpret_cast<HWND>(wParam) != hwnd_) return false;
+      SetCursor(pointer_);
+      result = TRUE;
+      return true;
+    case WM_LBUTTONDOWN:
+      if (!onLeftButtonDown) return false;
+      onLeftButtonDown();
+      return true;
+    case WM_LBUTTONDBLCLK:
+      if (!onDoubleClick) return false;
+      onDoubleClick();
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace toolkit

@@ -9,6 +9,16 @@ namespace {
 constexpr wchar_t kClassName[] = L"KeloToolkitWindow";
 constexpr UINT kRunCallMessage = WM_APP + 0x3A1;
 
+std::function<bool(const MSG&)>& MessageFilter() {
+  static std::function<bool(const MSG&)> filter;
+  return filter;
+}
+
+bool AlreadyHandled(const MSG& message) {
+  const auto& filter = MessageFilter();
+  return filter && filter(message);
+}
+
 bool RegisterWindowClass(WNDPROC procedure) {
   static const bool registered = [procedure] {
     WNDCLASSEXW windowClass{};
@@ -43,6 +53,11 @@ bool Window::Create(const CreateArgs& args) {
   return true;
 }
 
+void Window::SetBackgroundColor(COLORREF color) {
+  background_.reset(CreateSolidBrush(color));
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Window::RunOnWindowThread(const std::function<void()>& call) {
   if (GetWindowThreadProcessId(hwnd_, nullptr) == GetCurrentThreadId()) {
     call();
@@ -68,7 +83,24 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (onMessage) {
+    LRESULT result = 0;
+    if (onMessage(message, wParam, lParam, result)) return result;
+  }
   switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+      if (HBRUSH brush = ReflectControlColor(wParam, lParam)) return reinterpret_cast<LRESULT>(brush);
+      break;
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT:
+      if (background_) {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.get());
+        return 1;
+      }
+      break;
     case WM_COMMAND:
       if (Control* child = FromHandle(reinterpret_cast<HWND>(lParam)))
         if (child->OnCommand(HIWORD(wParam))) return 0;
@@ -106,6 +138,7 @@ bool ProcessPendingMessages() {
       PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the main loop
       return false;
     }
+    if (AlreadyHandled(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -125,10 +158,25 @@ void WaitProcessingMessages(DWORD milliseconds) {
 int RunMessageLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (AlreadyHandled(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
 }
+
+void StartWindowMove(HWND window) {
+  // The press that started this holds the capture; the move loop needs it.
+  ReleaseCapture();
+  SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}
+
+void SetTopmost(HWND window, bool topmost) {
+  SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool IsTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void SetMessageFilter(std::function<bool(const MSG&)> alreadyHandled) { MessageFilter() = std::move(alreadyHandled); }
 
 }  // namespace toolkit

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "control.h"
+#include "gdi.h"
 
 namespace toolkit {
 
@@ -22,6 +23,11 @@ class Window : public Control {
   bool Create(const CreateArgs& args);
 
   std::function<void()> onDestroy;  // the window is going away
+  // Sees every message first; true when it handled it, with its result.
+  std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)> onMessage;
+
+  // The client area's colour (0x00BBGGRR), instead of the system's face colour.
+  void SetBackgroundColor(COLORREF color);
 
   // Runs `call` on the window's thread and waits for it; runs it at once on
   // that thread. Lets other threads start timers and such.
@@ -30,7 +36,20 @@ class Window : public Control {
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+  UniqueBrush background_;
 };
+
+// Starts the system's move of a top-level window, as a press on a caption
+// would (for windows that draw their own title bar).
+void StartWindowMove(HWND window);
+void SetTopmost(HWND window, bool topmost);
+bool IsTopmost(HWND window);
+
+// Messages the thread's loops must neither translate nor dispatch, because
+// something (a message hook) has already done so. Applies to every loop of
+// the toolkit on every thread; null for none.
+void SetMessageFilter(std::function<bool(const MSG&)> alreadyHandled);
 
 // Processes the calling thread's pending messages; false when the thread is
 // asked to quit (the quit message stays for the message loop).

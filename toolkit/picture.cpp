@@ -1,0 +1,115 @@
+#include "picture.h"
+
+#include <wincodec.h>
+
+#include <cstring>
+
+#include "com_ref.h"
+
+namespace toolkit {
+namespace {
+
+// The imaging factory needs COM on the thread; a thread already in an
+// apartment keeps it, one without gets one for the decoding only.
+class ComForDecoding {
+ public:
+  ComForDecoding() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ComForDecoding(const ComForDecoding&) = delete;
+  ComForDecoding& operator=(const ComForDecoding&) = delete;
+  ~ComForDecoding() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+
+ private:
+  HRESULT hr_;
+};
+
+bool IsAlphaDib(HBITMAP picture) {
+  DIBSECTION section{};
+  return GetObjectW(picture, sizeof section, &section) == sizeof section && section.dsBm.bmBitsPixel == 32;
+}
+
+}  // namespace
+
+UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
+  ComForDecoding com;
+  ComRef<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
+    return nullptr;
+  ComRef<IWICStream> stream;
+  if (FAILED(factory->CreateStream(stream.Out())) ||
+      FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size))))
+    return nullptr;
+  ComRef<IWICBitmapDecoder> decoder;
+  if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
+    return nullptr;
+  ComRef<IWICBitmapFrameDecode> frame;
+  if (FAILED(decoder->GetFrame(0, frame.Out()))) return nullptr;
+  ComRef<IWICFormatConverter> converter;
+  if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom)))
+    return nullptr;
+  UINT width = 0, height = 0;
+  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = static_cast<LONG>(width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as the codec writes rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (!bitmap || !pixels) return nullptr;
+  const UINT stride = width * 4;
+  if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) return nullptr;
+  return bitmap;
+}
+
+UniqueBitmap LoadPictureResource(int id) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (!resource) return nullptr;
+  HGLOBAL loaded = LoadResource(module, resource);
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  if (!bytes) return nullptr;
+  return DecodePicture(bytes, SizeofResource(module, resource));
+}
+
+SIZE PictureSize(HBITMAP picture) {
+  BITMAP info{};
+  if (!picture || !GetObjectW(picture, sizeof info, &info)) return {0, 0};
+  return {info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
+}
+
+void DrawPicture(HDC dc, HBITMAP picture, const RECT& target) {
+  if (!picture) return;
+  const SIZE size = PictureSize(picture);
+  UniqueMemoryDc source(CreateCompatibleDC(dc));
+  SelectedObject selected(source.get(), picture);
+  const int width = target.right - target.left, height = target.bottom - target.top;
+  if (IsAlphaDib(picture)) {
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, target.left, target.top, width, height, source.get(), 0, 0, size.cx, size.cy, blend);
+    return;
+  }
+  SetStretchBltMode(dc, HALFTONE);
+  StretchBlt(dc, target.left, target.top, width, height, source.get(), 0, 0, size.cx, size.cy, SRCCOPY);
+}
+
+UniqueCursor MakeCursor(HBITMAP picture, int hotX, int hotY) {
+  const SIZE size = PictureSize(picture);
+  if (!size.cx) return nullptr;
+  // The colour picture's alpha shapes the pointer; the mask is only required.
+  UniqueBitmap mask(CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
+  ICONINFO icon{};
+  icon.fIcon = FALSE;
+  icon.xHotspot = static_cast<DWORD>(hotX);
+  icon.yHotspot = static_cast<DWORD>(hotY);
+  icon.hbmMask = mask.get();
+  icon.hbmColor = picture;
+  return UniqueCursor(CreateIconIndirect(&icon));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,109 @@
+#include "picture_button.h"
+
+#include <windowsx.h>
+
+#include "gdi.h"
+#include "picture.h"
+
+namespace toolkit {
+
+bool PictureButton::Create(const CreateArgs& args) {
+  pictures_ = args.pictures;
+  return CreateCustom(L"KeloPictureButton", WS_VISIBLE | WS_CLIPSIBLINGS, args.parent, args.rect, args.text);
+}
+
+void PictureButton::SetPictures(const PictureSet& pictures) {
+  pictures_ = pictures;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PictureButton::SetBackdrop(COLORREF color) {
+  hasBackdrop_ = true;
+  backdrop_ = color;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PictureButton::SetLook(Look look) {
+  if (look == look_) return;
+  look_ = look;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PictureButton::Paint(HDC target) {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  // Drawn off screen first, so the parent's picture and ours never flicker.
+  UniqueMemoryDc dc(CreateCompatibleDC(target));
+  UniqueBitmap canvas(CreateCompatibleBitmap(target, client.right, client.bottom));
+  SelectedObject selected(dc.get(), canvas.get());
+  if (hasBackdrop_) {
+    UniqueBrush brush(CreateSolidBrush(backdrop_));
+    FillRect(dc.get(), &client, brush.get());
+  } else {
+    FillRect(dc.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    PaintParentBackground(hwnd_, dc.get());
+  }
+  HBITMAP picture = pictures_.normal;
+  if (look_ == Look::Hot && pictures_.hot) picture = pictures_.hot;
+  if (look_ == Look::Pressed && pictures_.pressed) picture = pictures_.pressed;
+  DrawPicture(dc.get(), picture, client);
+  BitBlt(target, 0, 0, client.right, client.bottom, dc.get(), 0, 0, SRCCOPY);
+}
+
+bool PictureButton::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd_, &paint);
+      Paint(dc);
+      EndPaint(hwnd_, &paint);
+      return true;
+    }
+    case WM_MOUSEMOVE:
+      if (!tracking_) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+        tracking_ = TrackMouseEvent(&track) != FALSE;
+      }
+      if (GetCapture() == hwnd_) {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        SetLook(PtInRect(&client, at) ? Look::Pressed : Look::Normal);
+      } else {
+        SetLook(Look::Hot);
+      }
+      return true;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      if (GetCapture() != hwnd_) SetLook(Look::Normal);
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(hwnd_);
+      SetLook(Look::Pressed);
+      return true;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = look_ == Look::Pressed;
+      if (GetCapture() == hwnd_) ReleaseCapture();
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const bool inside = PtInRect(&client, at) != FALSE;
+      SetLook(inside ? Look::Hot : Look::Normal);
+      // The handler may end the program or open a modal window: it runs last.
+      if (wasPressed && inside && onClick) onClick();
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      if (look_ == Look::Pressed) SetLook(Look::Normal);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace toolkit
