@@ -1,0 +1,81 @@
+#include "browser/about_window.h"
+
+#include "browser/main_window.h"
+#include "toolkit/modal.h"
+
+namespace browser {
+namespace {
+
+constexpr int kWidth = 465, kHeight = 231;
+constexpr COLORREF kTitleColor = RGB(33, 99, 210);
+
+toolkit::UniqueFont ScaledFont(int height, int weight) {
+  LOGFONTW look{};
+  GetObjectW(toolkit::DefaultFont(), sizeof look, &look);
+  look.lfHeight = -height;
+  look.lfWeight = weight;
+  return toolkit::UniqueFont(CreateFontIndirectW(&look));
+}
+
+}  // namespace
+
+void AboutWindow::ShowModal(HWND owner, const Skin& skin) {
+  if (!Create(owner, skin)) return;
+  OnCreated();
+  toolkit::RunModal(window_.Handle(), owner);
+}
+
+bool AboutWindow::Create(HWND owner, const Skin& skin) {
+  RECT ownerRect{};
+  GetWindowRect(owner, &ownerRect);
+  const int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - kWidth) / 2;
+  const int y = ownerRect.top + ((ownerRect.bottom - ownerRect.top) - kHeight) / 2;
+  if (!window_.Create({"关于", {x, y, kWidth, kHeight}, WS_POPUP | WS_CLIPCHILDREN, false})) return false;
+  // Owned by the main window: it stays in front of it and goes with it.
+  SetWindowLongPtrW(window_.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  window_.SetBackgroundColor(RGB(255, 255, 255));
+  HWND parent = window_.Handle();
+  bool created = picture_.Create({parent, {0, -6, 264, 240}});
+  picture_.SetPicture(skin.about.get());
+  created &= titleLabel_.Create({parent, {0, 0, kWidth, 26}, " 关于浏览器"});
+  titleLabel_.SetBackgroundColor(kTitleColor);
+  titleLabel_.SetTextColor(RGB(255, 255, 255));
+  created &= closeButton_.Create({parent, {429, 0, 36, 22}, skin.aboutClose.Set(), "关闭"});
+  closeButton_.SetBackdrop(kTitleColor);
+  created &= nameLabel_.Create({parent, {278, 40, 152, 40}, "Kelo浏览器"});
+  nameFont_ = ScaledFont(24, FW_BOLD);
+  nameLabel_.SetFont(nameFont_.get());
+  nameLabel_.SetBackgroundColor(RGB(255, 255, 255));
+  nameLabel_.SetTextColor(RGB(33, 99, 210));
+  created &= detailsLabel_.Create(
+      {parent, {281, 98, 146, 118}, "更新时间：2018/11/15\r\n\r\n\r\n\r\n ◆承接软件定制服务◆", false, true, true});
+  detailsLabel_.SetBackgroundColor(RGB(255, 255, 255));
+  detailsLabel_.SetTextColor(RGB(70, 80, 100));
+  for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
+    created &= border->Create({parent, {0, 0, 1, 1}});
+  // The label lies over the picture's top rows; the button and the borders over the label.
+  SetWindowPos(titleLabel_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(closeButton_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
+    SetWindowPos(border->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  titleLabel_.onPress = [this] { toolkit::StartWindowMove(window_.Handle()); };
+  closeButton_.onClick = [this] { DestroyWindow(window_.Handle()); };
+  return created;
+}
+
+void AboutWindow::OnCreated() {
+  for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
+    border->SetBackgroundColor(kBorderColor);
+  const toolkit::Rect bounds = window_.Bounds();
+  const int w = bounds.width, h = bounds.height;
+  borderLeft_.Move({0, 0, 1, h});
+  borderRight_.Move({w - 1, 0, 1, h});
+  borderTop_.Move({1, 0, w - 2, 1});
+  borderBottom_.Move({1, h - 1, w - 2, 1});
+  const toolkit::Rect title = titleLabel_.Bounds();
+  titleLabel_.Move({1, 1, w - 2, title.height});
+  const toolkit::Rect close = closeButton_.Bounds();
+  closeButton_.Move({w - 44, close.y, close.width, close.height});
+}
+
+}  // namespace browser

@@ -1,0 +1,260 @@
+// The main window: its controls at their places, its start, the layout,
+// the page information, moving, maximizing and the daily updater start.
+#include "browser/main_window.h"
+
+#include "browser/addresses.h"
+#include "browser/engine_failure.h"
+#include "browser/layout.h"
+#include "browser/page_texts.h"
+#include "toolkit/command_line.h"
+#include "toolkit/program_exit.h"
+
+namespace browser {
+namespace {
+
+// The program's one main window, for the engine's title routine.
+MainWindow* theMainWindow = nullptr;
+
+constexpr int kWindowX = 50, kWindowY = 50, kWindowWidth = 933, kWindowHeight = 627;
+
+toolkit::UniqueFont ScaledFont(int height, int weight) {
+  LOGFONTW look{};
+  GetObjectW(toolkit::DefaultFont(), sizeof look, &look);
+  look.lfHeight = -height;
+  look.lfWeight = weight;
+  return toolkit::UniqueFont(CreateFontIndirectW(&look));
+}
+
+void MoveTo(toolkit::Control& control, const Box& box) { control.Move({box.x, box.y, box.width, box.height}); }
+
+void MoveLeft(toolkit::Control& control, int left) {
+  const toolkit::Rect r = control.Bounds();
+  control.Move({left, r.y, r.width, r.height});
+}
+
+}  // namespace
+
+void WKE_CALL ShowPageInfoRoutine(wkeWebView, void*, wkeString) {
+  if (theMainWindow) theMainWindow->ShowPageInfo();
+}
+
+MainWindow::MainWindow(facade::WebBrowser& browser, const Skin& skin, std::string runDirectory)
+    : browser_(browser),
+      skin_(skin),
+      runDirectory_(std::move(runDirectory)),
+      settings_(runDirectory_ + "\\update.dll") {
+  theMainWindow = this;
+}
+
+bool MainWindow::Create() {
+  // Made hidden: the window shows once the engine runs in it, so a failed
+  // start never leaves an empty window on the screen.
+  if (!window_.Create({"Kelo_browser",
+                       {kWindowX, kWindowY, kWindowWidth, kWindowHeight},
+                       WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU,
+                       false}))
+    return false;
+  SetWindowLongPtrW(window_.Handle(), GWL_EXSTYLE, GetWindowLongPtrW(window_.Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
+  if (!CreateControls()) return false;
+  window_.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return HandleMessage(message, wParam, lParam, result);
+  };
+  // However the window goes, the program ends as the close button ends it.
+  window_.onDestroy = [] { toolkit::EndProgram(0); };
+  OnCreated();
+  window_.SetVisible(true);
+  return true;
+}
+
+bool MainWindow::CreateControls() {
+  HWND parent = window_.Handle();
+  bool created = headerStrip_.Create({parent, {0, 0, 928, 75}});
+  headerStrip_.SetPicture(skin_.headerStrip.get());
+  HWND strip = headerStrip_.Handle();
+
+  created &= avatar_.Create({strip, {5, 5, 45, 45}});
+  avatar_.SetTransparent();
+  avatar_.SetPicture(skin_.avatar.get());
+  created &= titleLabel_.Create({strip, {61, 4, 642, 25}, "Kelo浏览器"});
+  titleLabel_.SetTransparent();
+  titleLabel_.SetTextColor(RGB(255, 255, 255));
+  titleFont_ = ScaledFont(15, FW_BOLD);
+  titleLabel_.SetFont(titleFont_.get());
+
+  created &= menuButton_.Create({strip, {768, 1, 36, 22}, skin_.menu.Set(), "菜单"});
+  created &= minimizeButton_.Create({strip, {808, 1, 36, 22}, skin_.minimize.Set(), "最小化"});
+  created &= maximizeButton_.Create({strip, {851, 1, 33, 22}, skin_.maximize.Set(), "最大化"});
+  created &= closeButton_.Create({strip, {885, 1, 44, 22}, skin_.close.Set(), "关闭"});
+  created &= backButton_.Create({strip, {57, 28, 36, 35}, skin_.back.Set(), "后退"});
+  created &= forwardButton_.Create({strip, {93, 28, 36, 35}, skin_.forward.Set(), "前进"});
+  created &= refreshButton_.Create({strip, {126, 28, 34, 35}, skin_.refresh.Set(), "刷新"});
+  created &= homeButton_.Create({strip, {162, 34, 27, 27}, skin_.home.Set(), "主页"});
+
+  created &= addressFrame_.Create({strip, {193, 29, 465, 35}});
+  addressFrame_.SetTransparent();
+  addressFrame_.SetPicture(skin_.addressField.get());
+  created &= addressInner_.Create({addressFrame_.Handle(), {27, 0, 422, 36}});
+  addressInner_.SetTransparent();
+  created &= addressBox_.Create({addressInner_.Handle(), {0, 7, 422, 24}, kMakerSiteAddress, true, false, true});
+  addressBox_.SetBackgroundColor(RGB(255, 255, 255));
+  addressFont_ = ScaledFont(16, FW_NORMAL);
+  SendMessageW(addressBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(addressFont_.get()), TRUE);
+  created &= openButton_.Create({strip, {641, 29, 36, 35}, skin_.open.Set(), "打开"});
+  // The open button sits at the address field's right end, over it.
+  SetWindowPos(openButton_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  created &= probeButton_.Create({strip, {711, 31, 32, 32}});
+  probeButton_.SetTransparent();
+  probeButton_.SetPicture(skin_.crosshair.get());
+  probeButton_.SetPointer(LoadCursorW(nullptr, IDC_HAND));
+
+  created &= browserArea_.Create({parent, {2, 88, 800, 360}});
+  created &= probePanel_.Create(parent, {2, 449, 800, 55}, skin_);
+  created &= statusBar_.Create({parent, {3, 509, 815, 20}, std::string(" ") + kMakerSiteAddress});
+  for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
+    created &= border->Create({parent, {0, 0, 1, 1}});
+  created &= cornerGrip_.Create({parent, {916, 610, 16, 16}});
+  cornerGrip_.SetPicture(skin_.cornerGrip.get());
+  resizePointer_ = LoadCursorW(nullptr, IDC_SIZENWSE);
+  cornerGrip_.SetPointer(resizePointer_);
+  if (!created) return false;
+
+  // The browser area covers the strip's last rows; the borders and the grip
+  // lie over everything.
+  const auto raise = [](HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  };
+  raise(browserArea_.Handle());
+  raise(cornerGrip_.Handle());
+  for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
+    raise(border->Handle());
+
+  headerStrip_.onLeftButtonDown = [this] { toolkit::StartWindowMove(window_.Handle()); };
+  headerStrip_.onDoubleClick = [this] { ToggleMaximize(); };
+  titleLabel_.onPress = [this] { toolkit::StartWindowMove(window_.Handle()); };
+  titleLabel_.onDoubleClick = [this] { ToggleMaximize(); };
+  minimizeButton_.onClick = [this] { ShowWindow(window_.Handle(), SW_MINIMIZE); };
+  maximizeButton_.onClick = [this] { ToggleMaximize(); };
+  closeButton_.onClick = [] { toolkit::EndProgram(0); };
+  ConnectNavigation();
+  BuildMenu();
+  return true;
+}
+
+void MainWindow::OnCreated() {
+  std::string localStorage, userAgent;
+  browser_.Start(browserArea_.Handle(), "", "", localStorage, userAgent, false, false);
+  if (!EngineStarted()) {
+    ShowEngineFailure(runDirectory_);
+    toolkit::EndProgram(kEngineFailureExitCode);
+  }
+  browser_.OnTitleChanged(&ShowPageInfoRoutine, nullptr);
+
+  addressBox_.SetText(settings_.Read(kSettingsSection, kAddressKey, kHomePageAddress));
+  const bool topmost = TopmostFromSetting(settings_.Read(kSettingsSection, kTopmostKey, ""));
+  menu_.SetChecked(topmostItem_, topmost);
+  toolkit::SetTopmost(window_.Handle(), topmost);
+
+  OpenAddress();
+  ApplyColors();
+  LayOutMainWindow();
+  StartDailyUpdate();
+}
+
+void MainWindow::ApplyColors() {
+  window_.SetBackgroundColor(kWindowBackground);
+  for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
+    border->SetBackgroundColor(kBorderColor);
+  statusBar_.SetBackgroundColor(kStatusBarColor);
+  statusBar_.SetTextColor(RGB(60, 64, 72));
+  cornerGrip_.SetBackgroundColor(kStatusBarColor);
+}
+
+void MainWindow::OpenAddress() {
+  const std::string typed = TrimSpaces(addressBox_.Text());
+  settings_.Write(kSettingsSection, kAddressKey, typed);
+  browser_.LoadUrl(AddressToLoad(typed));
+}
+
+void MainWindow::ShowPageInfo() {
+  title_ = browser_.GetTitle();
+  displayAddress_ = DisplayAddress(browser_.GetUrl());
+  addressBox_.SetText(displayAddress_);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  statusBar_.SetText(StatusLine({now.wHour, now.wMinute, now.wSecond}, title_, displayAddress_));
+}
+
+void MainWindow::LayOutMainWindow() {
+  if (!statusBar_.Handle()) return;  // sizes before the controls exist
+  RECT r;
+  GetWindowRect(window_.Handle(), &r);
+  const MainLayout l = LayOut(r.right - r.left, r.bottom - r.top, probePanel_.IsVisible());
+  MoveTo(browserArea_, l.browserArea);
+  probePanel_.Place(l);
+  MoveTo(headerStrip_, l.headerStrip);
+  MoveTo(avatar_, l.avatar);
+  MoveTo(borderTop_, l.borderTop);
+  MoveTo(borderLeft_, l.borderLeft);
+  MoveTo(borderRight_, l.borderRight);
+  MoveTo(borderBottom_, l.borderBottom);
+  MoveTo(statusBar_, l.statusBar);
+  MoveLeft(cornerGrip_, l.cornerGrip.x);
+  const toolkit::Rect grip = cornerGrip_.Bounds();
+  cornerGrip_.Move({l.cornerGrip.x, l.cornerGrip.y, grip.width, grip.height});
+  MoveLeft(menuButton_, l.menuLeft);
+  MoveLeft(minimizeButton_, l.minimizeLeft);
+  MoveLeft(maximizeButton_, l.maximizeLeft);
+  MoveLeft(closeButton_, l.closeLeft);
+}
+
+void MainWindow::ToggleMaximize() {
+  // The pictures on show are the only record of the state: the maximize set
+  // means the window is not maximized.
+  if (maximizeButton_.Pictures() == skin_.maximize.Set()) {
+    ShowWindow(window_.Handle(), SW_MAXIMIZE);
+    maximizeButton_.SetPictures(skin_.restore.Set());
+    maximizeButton_.SetText("还原");
+  } else {
+    ShowWindow(window_.Handle(), SW_RESTORE);
+    maximizeButton_.SetPictures(skin_.maximize.Set());
+    maximizeButton_.SetText("最大化");
+  }
+}
+
+void MainWindow::StartDailyUpdate() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::string today = TodayText({now.wYear, now.wMonth, now.wDay});
+  if (settings_.Read(kUpdateSection, kUpdateDateKey, "") == today) return;
+  // Quoted: a run directory with a space ("C:\Program Files\...") would
+  // otherwise start the program named by its first word.
+  toolkit::RunCommandLine(toolkit::QuoteArgument(runDirectory_ + "\\update.exe") + " - 52817");
+  // Written whether the updater started or not: the next try is tomorrow.
+  settings_.Write(kUpdateSection, kUpdateDateKey, today);
+}
+
+bool MainWindow::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_SIZE:
+      LayOutMainWindow();
+      return false;
+    case WM_GETMINMAXINFO: {
+      // Maximized, the window fills the work area: the screen less the
+      // taskbar wherever it stands (at the left or right edge the taskbar's
+      // own height is the whole screen's and says nothing).
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      if (!GetMonitorInfoW(MonitorFromWindow(window_.Handle(), MONITOR_DEFAULTTONEAREST), &monitor)) return false;
+      info->ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
+      info->ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
+      result = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace browser

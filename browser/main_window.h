@@ -1,0 +1,111 @@
+// The browser's main window: skinned and without a system frame, with its
+// own title bar, navigation bar, browser area, probe panel and status bar.
+// It starts the page engine in its browser area when created, keeps the
+// controls in place as its size changes, shows the page's title and address,
+// and starts the updater once a day.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "browser/about_window.h"
+#include "browser/probe_panel.h"
+#include "browser/skin.h"
+#include "browser/web_browser.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/gdi.h"
+#include "toolkit/ini_file.h"
+#include "toolkit/label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/popup_menu.h"
+#include "toolkit/shape_box.h"
+#include "toolkit/window.h"
+
+namespace browser {
+
+// Colours written when the window is created (0x00BBGGRR).
+inline constexpr COLORREF kWindowBackground = 0x00FFAE55;
+inline constexpr COLORREF kBorderColor = 0x00C06000;
+inline constexpr COLORREF kStatusBarColor = 0x00FFFFFF;
+
+inline constexpr char kSettingsSection[] = "Kelo_browser";
+inline constexpr char kAddressKey[] = "网址";
+inline constexpr char kTopmostKey[] = "置顶";
+inline constexpr char kUpdateSection[] = "自动更新";
+inline constexpr char kUpdateDateKey[] = "date";
+
+// The routine registered for new page titles: it ignores what the engine
+// passes and shows the page information in the program's main window.
+void WKE_CALL ShowPageInfoRoutine(wkeWebView view, void* userValue, wkeString title);
+
+class MainWindow {
+ public:
+  MainWindow(facade::WebBrowser& browser, const Skin& skin, std::string runDirectory);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window and its controls, starts the engine in the browser
+  // area and shows the window. False when the window cannot be made.
+  bool Create();
+
+  void OpenAddress();
+  void ShowPageInfo();
+  void LayOutMainWindow();
+  void ToggleMaximize();
+  void StartDailyUpdate();
+
+  // For the element probe: its button in the header strip, its panel and
+  // the window they live in.
+  HWND Handle() const { return window_.Handle(); }
+  toolkit::PictureBox& ProbeButton() { return probeButton_; }
+  ProbePanel& Probe() { return probePanel_; }
+  facade::WebBrowser& Browser() { return browser_; }
+
+ private:
+  bool CreateControls();
+  void OnCreated();
+  void ApplyColors();
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  // Navigation bar and menu (navigation.cpp).
+  void ConnectNavigation();
+  void BuildMenu();
+  void ShowMenu();
+  void ToggleTopmost();
+  void ViewSource();
+  void StartUpdater();
+  void ShowAbout();
+
+  facade::WebBrowser& browser_;
+  const Skin& skin_;
+  const std::string runDirectory_;
+  toolkit::IniFile settings_;
+  std::string title_;
+  std::string displayAddress_;
+  toolkit::UniqueFont titleFont_, addressFont_;
+  HCURSOR resizePointer_ = nullptr;
+
+  toolkit::Window window_;
+  toolkit::PictureBox headerStrip_;  // 图片框背景
+  toolkit::PictureBox avatar_;       // 图片框头像
+  toolkit::Label titleLabel_;        // 标题栏
+  toolkit::PictureButton menuButton_;
+  toolkit::PictureButton minimizeButton_;
+  toolkit::PictureButton maximizeButton_;
+  toolkit::PictureButton closeButton_;
+  toolkit::PictureButton backButton_, forwardButton_, refreshButton_, homeButton_;
+  toolkit::PictureBox addressFrame_;  // 图片框网址
+  toolkit::PictureBox addressInner_;  // 图片框2
+  toolkit::EditBox addressBox_;       // 编辑框网址
+  toolkit::PictureButton openButton_;
+  toolkit::PictureBox probeButton_;  // 图片框探测
+  toolkit::ShapeBox browserArea_;    // 外形框浏览器
+  ProbePanel probePanel_;            // 外形框探测
+  toolkit::Label statusBar_;         // 状态栏
+  toolkit::PictureBox borderTop_, borderLeft_, borderRight_, borderBottom_;
+  toolkit::PictureBox cornerGrip_;  // 右下角
+  toolkit::PopupMenu menu_{"顶部菜单"};
+  UINT topmostItem_ = 0;
+};
+
+}  // namespace browser

@@ -1,0 +1,24 @@
+// The browser's pictures, decoded once at start from the program's
+// resources and kept until the program ends.
+#pragma once
+#include "toolkit/gdi.h"
+#include "toolkit/picture_button.h"
+
+namespace browser {
+
+// The three pictures of one button, owned.
+struct ButtonPictures {
+  toolkit::UniqueBitmap normal, hot, pressed;
+  toolkit::PictureSet Set() const { return {normal.get(), hot.get(), pressed.get()}; }
+};
+
+struct Skin {
+  toolkit::UniqueBitmap headerStrip, avatar, cornerGrip, crosshair, about, addressField;
+  ButtonPictures menu, minimize, maximize, restore, close, aboutClose;
+  ButtonPictures back, forward, refresh, home, open, panelClose;
+};
+
+// Every picture; one that cannot be decoded stays null and draws nothing.
+Skin LoadSkin();
+
+}  // namespace browser

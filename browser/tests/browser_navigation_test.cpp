@@ -1,0 +1,103 @@
+// The navigation bar and the menu's page items, read from outside against
+// pages served on 127.0.0.1: the status bar's text, Enter and the open
+// button, the portal address, view source and the updater from the menu.
+#include <gtest/gtest.h>
+
+#include "browser/addresses.h"
+#include "browser_harness.h"
+#include "tests/support/http_server.h"
+#include "toolkit/codepage.h"
+#include "tools/window-poke/poke.h"
+
+namespace {
+
+using browser_test::RunDirectory;
+using browser_test::RunningBrowser;
+
+// UTF-8 in the pages, as sites send it; the program's texts are code page 936.
+std::string Utf8(const std::string& text) { return toolkit::WideToUtf8(toolkit::TextToWide(text)); }
+
+std::string PageOf(const std::string& title, const std::string& body) {
+  return Utf8("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><p>" + body +
+              "</p></body></html>");
+}
+
+class BrowserNavigation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Running());
+    server_.Serve("/a", testing_support::Page("text/html; charset=utf-8", PageOf("页面甲", "中文内容：你好，世界")));
+    server_.Serve("/b", testing_support::Page("text/html; charset=utf-8", PageOf("页面乙", "第二页")));
+    server_.Serve("/c", testing_support::Page("text/html; charset=utf-8", PageOf("页面丙", "第三页")));
+    run_.WriteSetting("Kelo_browser", "网址", server_.Url("/a"));
+    run_.WriteSetting("自动更新", "date", browser_test::TodayText());
+    browser_ = std::make_unique<RunningBrowser>(run_);
+    ASSERT_TRUE(browser_->WaitForWindow());
+    ASSERT_TRUE(browser_->WaitForStatus("页面甲")) << browser_->Text(browser_->StatusBar());
+  }
+  void Type(const std::string& text) {
+    SendMessageW(browser_->AddressBox(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(toolkit::TextToWide(text).c_str()));
+  }
+
+  testing_support::HttpServer server_;
+  RunDirectory run_;
+  std::unique_ptr<RunningBrowser> browser_;
+};
+
+TEST_F(BrowserNavigation, StatusBarShowsTimeTitleArrowAndAddress) {
+  const std::string status = browser_->Text(browser_->StatusBar());
+  const std::string tail = "：页面甲 → " + server_.Url("/a");
+  ASSERT_EQ(status.size(), 9 + tail.size()) << status;
+  EXPECT_EQ(status[0], ' ');
+  for (int i : {1, 2, 4, 5, 7, 8}) EXPECT_TRUE(isdigit(static_cast<unsigned char>(status[i]))) << status;
+  EXPECT_EQ(status[3], ':');
+  EXPECT_EQ(status[6], ':');
+  EXPECT_EQ(status.substr(9), tail);
+  EXPECT_EQ(browser_->Text(browser_->AddressBox()), server_.Url("/a"));
+}
+
+TEST_F(BrowserNavigation, EnterOpensTheAddressAsTheOpenButtonDoes) {
+  Type("  " + server_.Url("/b") + "  ");
+  poke::PressKey(browser_->AddressBox(), VK_RETURN);
+  EXPECT_TRUE(browser_->WaitForStatus("页面乙")) << browser_->Text(browser_->StatusBar());
+  EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), server_.Url("/b")) << "stored without the spaces";
+  Type(server_.Url("/c"));
+  poke::Click(browser_->Button("打开"));
+  EXPECT_TRUE(browser_->WaitForStatus("页面丙")) << browser_->Text(browser_->StatusBar());
+  EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), server_.Url("/c"));
+  // Back and forward walk the history.
+  poke::Click(browser_->Button("后退"));
+  EXPECT_TRUE(browser_->WaitForStatus("页面乙"));
+  poke::Click(browser_->Button("前进"));
+  EXPECT_TRUE(browser_->WaitForStatus("页面丙"));
+}
+
+TEST_F(BrowserNavigation, ThePortalOpensTheSecureHomePageAndShowsAsThePortal) {
+  Type(browser::kPortalAddress);
+  poke::PressKey(browser_->AddressBox(), VK_RETURN);
+  EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), browser::kPortalAddress);
+  // This machine reaches no site: what arrives is the engine's page for the
+  // secure home page's address, which the window shows as the portal.
+  EXPECT_TRUE(browser_->WaitForStatus(std::string("→ ") + browser::kPortalAddress))
+      << browser_->Text(browser_->StatusBar());
+  EXPECT_EQ(browser_->Text(browser_->AddressBox()), browser::kPortalAddress);
+}
+
+TEST_F(BrowserNavigation, ViewSourceWritesCodePage936AndStartsTheEditorWithQuotedPaths) {
+  ASSERT_TRUE(browser_->ChooseMenuItem(1));
+  const std::string editor = run_.WaitForEditor(20000);
+  const std::string file = run_.File("LocalStorage\\temp.html");
+  EXPECT_EQ(editor, "\"" + run_.File("Plugin\\notepad2.exe") + "\" \"" + file + "\"");
+  const std::string written = testing_support::ReadFileBytes(file);
+  // The page's Chinese text as code-page-936 bytes (this source is compiled to them).
+  EXPECT_NE(written.find("中文内容：你好，世界"), std::string::npos) << written;
+  EXPECT_EQ(written.rfind("<html", 0), 0u) << written;
+  EXPECT_EQ(written.find(Utf8("你好")), std::string::npos) << "not UTF-8";
+}
+
+TEST_F(BrowserNavigation, CheckForUpdatesStartsTheUpdaterWithItsWindow) {
+  ASSERT_TRUE(browser_->ChooseMenuItem(2));
+  EXPECT_EQ(run_.WaitForUpdater(20000), "Update.exe");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Kelo_browser.exe from its start to its end, read from outside: the daily
+// updater start, the stored topmost setting, the message when the engine's
+// browser cannot start, and the close button.
+#include <gtest/gtest.h>
+
+#include "browser_harness.h"
+#include "tools/window-poke/poke.h"
+
+namespace {
+
+using browser_test::RunDirectory;
+using browser_test::RunningBrowser;
+
+constexpr char kUpdate[] = "自动更新";
+constexpr char kBrowser[] = "Kelo_browser";
+
+// A page address that answers at once, so the start does not wait on a network.
+void StoreQuietAddress(const RunDirectory& run) { run.WriteSetting(kBrowser, "网址", "about:blank"); }
+
+TEST(BrowserStart, StartsTheUpdaterOnceADayWithItsPathQuoted) {
+  RunDirectory run;
+  StoreQuietAddress(run);
+  const std::string expected = "\"" + run.File("update.exe") + "\" - 52817";
+  {
+    // No date stored: the updater starts, and today is written.
+    RunningBrowser first(run);
+    ASSERT_TRUE(first.WaitForWindow());
+    EXPECT_EQ(run.WaitForUpdater(20000), expected);
+    EXPECT_EQ(run.ReadSetting(kUpdate, "date"), browser_test::TodayText());
+    EXPECT_EQ(first.CloseAndWait(), 0u);
+  }
+  run.ForgetCommandLines();
+  {
+    // The same day again: no updater.
+    RunningBrowser second(run);
+    ASSERT_TRUE(second.WaitForWindow());
+    EXPECT_EQ(run.WaitForUpdater(4000), "");
+    EXPECT_EQ(second.CloseAndWait(), 0u);
+  }
+  // Another day stored: the updater starts again, and today replaces it.
+  run.WriteSetting(kUpdate, "date", "2018年11月5日");
+  {
+    RunningBrowser third(run);
+    ASSERT_TRUE(third.WaitForWindow());
+    EXPECT_EQ(run.WaitForUpdater(20000), expected);
+    EXPECT_EQ(run.ReadSetting(kUpdate, "date"), browser_test::TodayText());
+  }
+}
+
+TEST(BrowserStart, TopmostSettingAndItsMenuItem) {
+  const struct {
+    const char* stored;  // nullptr: no key
+    bool topmost;
+  } cases[] = {{"1", true}, {"真", true}, {"假", false}, {"0", false}, {"true", false}, {nullptr, false}};
+  RunDirectory run;
+  StoreQuietAddress(run);
+  run.WriteSetting(kUpdate, "date", browser_test::TodayText());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+    if (c.stored)
+      run.WriteSetting(kBrowser, "置顶", c.stored);
+    else
+      run.RemoveSetting(kBrowser, "置顶");
+    RunningBrowser browser(run);
+    ASSERT_TRUE(browser.WaitForWindow());
+    const auto isTopmost = [&] { return (GetWindowLongW(browser.Main(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    EXPECT_EQ(isTopmost(), c.topmost);
+    // The item's check mark follows the setting: one toggle turns it over.
+    ASSERT_TRUE(browser.ChooseMenuItem(0));
+    EXPECT_EQ(run.ReadSetting(kBrowser, "置顶"), c.topmost ? "假" : "真");
+    EXPECT_EQ(isTopmost(), !c.topmost);
+    // Twice from off leaves it off, unchecked, stored as "假".
+    if (!c.topmost) {
+      ASSERT_TRUE(browser.ChooseMenuItem(0));
+      EXPECT_EQ(run.ReadSetting(kBrowser, "置顶"), "假");
+      EXPECT_FALSE(isTopmost());
+    }
+  }
+}
+
+TEST(BrowserStart, CloseButtonEndsWithZeroAndLeavesNoBrowser) {
+  RunDirectory run;
+  StoreQuietAddress(run);
+  run.WriteSetting(kUpdate, "date", browser_test::TodayText());
+  RunningBrowser browser(run);
+  ASSERT_TRUE(browser.WaitForWindow());
+  ASSERT_TRUE(browser.WaitForStatus("→"));
+  EXPECT_GT(browser_test::BrowserProcessesOf(browser.ProcessId()), 0) << "the engine's browser runs";
+  EXPECT_EQ(browser.CloseAndWait(), 0u);
+  int left = -1;
+  for (int i = 0; i < 50 && left != 0; ++i, Sleep(200)) left = browser_test::BrowserProcessesOf(browser.ProcessId());
+  EXPECT_EQ(left, 0);
+}
+
+TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
+  RunDirectory run;
+  StoreQuietAddress(run);
+  RunningBrowser browser(run, "/nonexistent/kelo/chromium");
+  HWND box = poke::WaitFor([&] { return poke::FindTopLevel("#32770", "", browser.ProcessId()); }, 60000);
+  ASSERT_NE(box, nullptr) << "a message box";
+  std::string text;
+  for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s; s = FindWindowExW(box, s, L"Static", nullptr))
+    text += poke::TextOf(s);
+  EXPECT_NE(text.find("/nonexistent/kelo/chromium"), std::string::npos) << text;
+  EXPECT_NE(text.find("KELO_BROWSER"), std::string::npos) << text;
+  EXPECT_NE(text.find("node.ini"), std::string::npos) << text;
+  // No window of the browser shows meanwhile.
+  EXPECT_EQ(poke::FindTopLevel("KeloToolkitWindow", "Kelo_browser", browser.ProcessId()), nullptr);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(browser.WaitForExit(20000), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The main window's layout rules for several sizes, with the probe panel
+// shown and hidden.
+#include <gtest/gtest.h>
+
+#include "browser/layout.h"
+
+namespace browser {
+namespace {
+
+TEST(Layout, SizesAndPanel) {
+  const struct {
+    int w, h;
+    bool panel;
+    Box browser;
+    Box panelBox;
+  } cases[] = {
+      {933, 627, false, {2, 73, 929, 526}, {2, 600, 929, 0}},
+      {933, 627, true, {2, 73, 929, 471}, {2, 545, 929, 55}},
+      {1280, 1024, false, {2, 73, 1276, 923}, {2, 997, 1276, 0}},
+      {1280, 1024, true, {2, 73, 1276, 868}, {2, 942, 1276, 55}},
+      {640, 480, true, {2, 73, 636, 324}, {2, 398, 636, 55}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.panel ? " panel" : ""));
+    const MainLayout l = LayOut(c.w, c.h, c.panel);
+    EXPECT_EQ(l.browserArea, c.browser);
+    EXPECT_EQ(l.probePanel, c.panelBox);
+    // The browser area ends 28 rows (panel aside) above the bottom; the
+    // status bar takes the last 26.
+    EXPECT_EQ(l.browserArea.y + l.browserArea.height + (c.panel ? 55 : 0), c.h - 28);
+    EXPECT_EQ(l.statusBar, (Box{1, c.h - 26, c.w - 2, 26}));
+    EXPECT_EQ(l.headerStrip, (Box{0, 0, c.w, 75}));
+    EXPECT_EQ(l.avatar, (Box{10, 10, 44, 44}));
+    EXPECT_EQ(l.borderTop, (Box{1, 0, c.w - 2, 1}));
+    EXPECT_EQ(l.borderLeft, (Box{0, 0, 1, c.h}));
+    EXPECT_EQ(l.borderRight, (Box{c.w - 1, 0, 1, c.h}));
+    EXPECT_EQ(l.borderBottom, (Box{1, c.h - 1, c.w - 2, 1}));
+    EXPECT_EQ(l.cornerGrip.x, c.w - 17);
+    EXPECT_EQ(l.cornerGrip.y, c.h - 17);
+    EXPECT_EQ(l.menuLeft, c.w - 154);
+    EXPECT_EQ(l.minimizeLeft, c.w - 113);
+    EXPECT_EQ(l.maximizeLeft, c.w - 77);
+    EXPECT_EQ(l.closeLeft, c.w - 44);
+    EXPECT_EQ(l.outerHtmlFieldWidth, c.w - 4 - 293 - 30);
+    EXPECT_EQ(l.frameFieldWidth, c.w - 4 - 334 - 30);
+    EXPECT_EQ(l.panelCloseLeft, c.w - 4 - 27);
+  }
+}
+
+}  // namespace
+}  // namespace browser

@@ -1,0 +1,51 @@
+// The texts the main window shows and stores.
+#include <gtest/gtest.h>
+
+#include "browser/addresses.h"
+#include "browser/page_texts.h"
+
+namespace browser {
+namespace {
+
+TEST(PageTexts, ThePortalOpensAsTheSecureHomePageAndShowsAsThePortal) {
+  EXPECT_EQ(AddressToLoad(kPortalAddress), kSecureHomePageAddress);
+  EXPECT_EQ(AddressToLoad("http://127.0.0.1:8080/a"), "http://127.0.0.1:8080/a");
+  EXPECT_EQ(AddressToLoad(kHomePageAddress), kHomePageAddress);
+  EXPECT_EQ(DisplayAddress(kSecureHomePageAddress), kPortalAddress);
+  EXPECT_EQ(DisplayAddress(kHomePageAddress), kHomePageAddress);
+  // Nothing completes or checks an address.
+  EXPECT_EQ(AddressToLoad("www.kelo-soft.com"), "www.kelo-soft.com");
+}
+
+TEST(PageTexts, StatusLineHasTheClockAFullWidthColonAndAnArrow) {
+  EXPECT_EQ(StatusLine({9, 5, 7}, "标题", "http://a/"), " 09:05:07：标题 → http://a/");
+  EXPECT_EQ(StatusLine({23, 59, 0}, "", ""), " 23:59:00： → ");
+}
+
+TEST(PageTexts, TodayTextHasNoLeadingZeros) {
+  EXPECT_EQ(TodayText({2018, 11, 5}), "2018年11月5日");
+  EXPECT_EQ(TodayText({2026, 1, 31}), "2026年1月31日");
+}
+
+TEST(PageTexts, TrimSpacesAtBothEndsOnly) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"  http://a b/  ", "http://a b/"}, {"\thttp://a/\r\n", "http://a/"}, {"   ", ""}, {"", ""}, {"网址", "网址"}};
+  for (const auto& c : cases) EXPECT_EQ(TrimSpaces(c.in), c.out) << c.in;
+}
+
+TEST(PageTexts, OnlyTrueAndOneMeanTopmost) {
+  const struct {
+    const char* value;
+    bool on;
+  } cases[] = {{"真", true}, {"1", true},     {"假", false}, {"0", false},
+               {"", false},  {"true", false}, {"11", false}, {" 1", false}};
+  for (const auto& c : cases) EXPECT_EQ(TopmostFromSetting(c.value), c.on) << c.value;
+  EXPECT_EQ(BooleanText(true), "真");
+  EXPECT_EQ(BooleanText(false), "假");
+}
+
+}  // namespace
+}  // namespace browser

@@ -1,0 +1,98 @@
+#include "poke.h"
+
+#include <vector>
+
+namespace poke {
+namespace {
+
+std::string Narrow(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  const int n = WideCharToMultiByte(936, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(936, 0, text, length, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+struct Search {
+  std::string className, text;
+  DWORD processId = 0;
+  bool visibleOnly = true;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK Match(HWND hwnd, LPARAM param) {
+  auto* s = reinterpret_cast<Search*>(param);
+  if (s->visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
+  if (s->processId) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != s->processId) return TRUE;
+  }
+  if (ClassOf(hwnd) != s->className) return TRUE;
+  if (!s->text.empty() && TextOf(hwnd) != s->text) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+std::string ClassOf(HWND hwnd) {
+  wchar_t name[256];
+  return Narrow(name, GetClassNameW(hwnd, name, 256));
+}
+
+std::string TextOf(HWND hwnd) {
+  std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 2);
+  return Narrow(text.data(), GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size())));
+}
+
+HWND FindTopLevel(const std::string& className, const std::string& title, DWORD processId) {
+  Search search{className, title, processId};
+  EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindChild(HWND parent, const std::string& className, const std::string& text) {
+  Search search{className, text, 0, false};
+  EnumChildWindows(parent, Match, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RECT PlaceOf(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  if (HWND parent = GetParent(hwnd); parent && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD))
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Click(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageW(control, WM_MOUSEMOVE, 0, at);
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
+void DoubleClick(HWND window, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+void PressKey(HWND window, UINT key) {
+  const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  PostMessageW(window, WM_KEYDOWN, key, 1 | (scan << 16));
+  PostMessageW(window, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
+}
+
+HWND OpenMenu(DWORD processId) { return FindTopLevel("#32768", "", processId); }
+
+void ChooseMenuItem(HWND menu, int index) {
+  // The first Down selects the first item; each further Down the next one.
+  for (int i = 0; i <= index; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+}  // namespace poke
