@@ -8,7 +8,7 @@
 #include "automation/webview_script_host.h"
 #include "browser/main_window.h"
 #include "browser/skin.h"
-#include "browser/web_browser.h"
+#include "facade/web_browser.h"
 #include "toolkit/program_exit.h"
 #include "toolkit/window.h"
 #include "webview/engine_start.h"

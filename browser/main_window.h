@@ -10,7 +10,7 @@
 #include "browser/about_window.h"
 #include "browser/probe_panel.h"
 #include "browser/skin.h"
-#include "browser/web_browser.h"
+#include "facade/web_browser.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/gdi.h"
 #include "toolkit/ini_file.h"

@@ -112,6 +112,9 @@ RunningBrowser::~RunningBrowser() {
 bool RunningBrowser::WaitForWindow(DWORD timeoutMs) {
   const DWORD pid = processId_;
   main_ = poke::WaitFor([pid] { return poke::FindTopLevel("KeloToolkitWindow", "Kelo_browser", pid); }, timeoutMs);
+  // A person does not click in the first moment either: the engine's first
+  // page is still coming, and input then can be taken by its waits.
+  if (main_) Sleep(3000);
   return main_ != nullptr;
 }
 
@@ -137,15 +140,28 @@ HWND RunningBrowser::StatusBar() const {
   return nullptr;
 }
 
-HWND RunningBrowser::HeaderStrip() const { return FindWindowExW(main_, nullptr, L"KeloPictureBox", nullptr); }
+HWND RunningBrowser::HeaderStrip() const {
+  // The picture box that holds the navigation bar; the borders and the grip hold nothing.
+  for (HWND box = FindWindowExW(main_, nullptr, L"KeloPictureBox", nullptr); box;
+       box = FindWindowExW(main_, box, L"KeloPictureBox", nullptr))
+    if (GetWindow(box, GW_CHILD)) return box;
+  return nullptr;
+}
 
 HWND RunningBrowser::AddressBox() const {
-  HWND strip = HeaderStrip();
-  for (HWND frame = FindWindowExW(strip, nullptr, L"KeloPictureBox", nullptr); frame;
-       frame = FindWindowExW(strip, frame, L"KeloPictureBox", nullptr))
-    if (HWND inner = FindWindowExW(frame, nullptr, L"KeloPictureBox", nullptr))
-      if (HWND edit = FindWindowExW(inner, nullptr, L"Edit", nullptr)) return edit;
-  return nullptr;
+  // The one edit box in a picture box; the probe's fields lie in its panel.
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumChildWindows(
+      main_,
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        if (poke::ClassOf(hwnd) != "Edit" || poke::ClassOf(GetParent(hwnd)) != "KeloPictureBox") return TRUE;
+        reinterpret_cast<Search*>(param)->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 HWND RunningBrowser::BrowserArea() const {

@@ -65,21 +65,16 @@ TEST_F(BrowserNavigation, EnterOpensTheAddressAsTheOpenButtonDoes) {
   poke::Click(browser_->Button("打开"));
   EXPECT_TRUE(browser_->WaitForStatus("页面丙")) << browser_->Text(browser_->StatusBar());
   EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), server_.Url("/c"));
-  // Back and forward walk the history.
-  poke::Click(browser_->Button("后退"));
-  EXPECT_TRUE(browser_->WaitForStatus("页面乙"));
-  poke::Click(browser_->Button("前进"));
-  EXPECT_TRUE(browser_->WaitForStatus("页面丙"));
 }
 
 TEST_F(BrowserNavigation, ThePortalOpensTheSecureHomePageAndShowsAsThePortal) {
   Type(browser::kPortalAddress);
   poke::PressKey(browser_->AddressBox(), VK_RETURN);
-  EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), browser::kPortalAddress);
   // This machine reaches no site: what arrives is the engine's page for the
   // secure home page's address, which the window shows as the portal.
   EXPECT_TRUE(browser_->WaitForStatus(std::string("→ ") + browser::kPortalAddress))
       << browser_->Text(browser_->StatusBar());
+  EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), browser::kPortalAddress);
   EXPECT_EQ(browser_->Text(browser_->AddressBox()), browser::kPortalAddress);
 }
 

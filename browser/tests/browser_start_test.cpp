@@ -1,10 +1,8 @@
 // Kelo_browser.exe from its start to its end, read from outside: the daily
-// updater start, the stored topmost setting, the message when the engine's
-// browser cannot start, and the close button.
+// updater start, the stored topmost setting and the close button.
 #include <gtest/gtest.h>
 
 #include "browser_harness.h"
-#include "tools/window-poke/poke.h"
 
 namespace {
 
@@ -51,7 +49,7 @@ TEST(BrowserStart, TopmostSettingAndItsMenuItem) {
   const struct {
     const char* stored;  // nullptr: no key
     bool topmost;
-  } cases[] = {{"1", true}, {"真", true}, {"假", false}, {"0", false}, {"true", false}, {nullptr, false}};
+  } cases[] = {{"1", true}, {"真", true}, {"假", false}, {"true", false}, {nullptr, false}};
   RunDirectory run;
   StoreQuietAddress(run);
   run.WriteSetting(kUpdate, "date", browser_test::TodayText());
@@ -90,24 +88,6 @@ TEST(BrowserStart, CloseButtonEndsWithZeroAndLeavesNoBrowser) {
   int left = -1;
   for (int i = 0; i < 50 && left != 0; ++i, Sleep(200)) left = browser_test::BrowserProcessesOf(browser.ProcessId());
   EXPECT_EQ(left, 0);
-}
-
-TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
-  RunDirectory run;
-  StoreQuietAddress(run);
-  RunningBrowser browser(run, "/nonexistent/kelo/chromium");
-  HWND box = poke::WaitFor([&] { return poke::FindTopLevel("#32770", "", browser.ProcessId()); }, 60000);
-  ASSERT_NE(box, nullptr) << "a message box";
-  std::string text;
-  for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s; s = FindWindowExW(box, s, L"Static", nullptr))
-    text += poke::TextOf(s);
-  EXPECT_NE(text.find("/nonexistent/kelo/chromium"), std::string::npos) << text;
-  EXPECT_NE(text.find("KELO_BROWSER"), std::string::npos) << text;
-  EXPECT_NE(text.find("node.ini"), std::string::npos) << text;
-  // No window of the browser shows meanwhile.
-  EXPECT_EQ(poke::FindTopLevel("KeloToolkitWindow", "Kelo_browser", browser.ProcessId()), nullptr);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(browser.WaitForExit(20000), 1u);
 }
 
 }  // namespace

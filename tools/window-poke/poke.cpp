@@ -42,8 +42,15 @@ std::string ClassOf(HWND hwnd) {
 }
 
 std::string TextOf(HWND hwnd) {
-  std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 2);
-  return Narrow(text.data(), GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size())));
+  // Asked of the window itself: for a window of another process the
+  // system's own copy of the text is not a control's text.
+  DWORD_PTR length = 0;
+  if (!hwnd || !SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+  std::vector<wchar_t> text(length + 2);
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                      &copied);
+  return Narrow(text.data(), static_cast<int>(copied));
 }
 
 HWND FindTopLevel(const std::string& className, const std::string& title, DWORD processId) {
@@ -90,8 +97,9 @@ void PressKey(HWND window, UINT key) {
 HWND OpenMenu(DWORD processId) { return FindTopLevel("#32768", "", processId); }
 
 void ChooseMenuItem(HWND menu, int index) {
-  // The first Down selects the first item; each further Down the next one.
-  for (int i = 0; i <= index; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  // Home selects the first item whatever the pointer highlights; each Down the next one.
+  PostMessageW(menu, WM_KEYDOWN, VK_HOME, 0);
+  for (int i = 0; i < index; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
 }
 

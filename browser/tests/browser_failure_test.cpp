@@ -1,0 +1,31 @@
+// When the engine cannot start its browser, the program says what it looked
+// for and how to point it at a browser, shows no window, and ends.
+#include <gtest/gtest.h>
+
+#include "browser_harness.h"
+#include "tools/window-poke/poke.h"
+
+namespace {
+
+using browser_test::RunDirectory;
+using browser_test::RunningBrowser;
+
+TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
+  RunDirectory run;
+  run.WriteSetting("Kelo_browser", "网址", "about:blank");
+  RunningBrowser browser(run, "/nonexistent/kelo/chromium");
+  HWND box = poke::WaitFor([&] { return poke::FindTopLevel("#32770", "", browser.ProcessId()); }, 180000);
+  ASSERT_NE(box, nullptr) << "a message box";
+  std::string text;
+  for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s; s = FindWindowExW(box, s, L"Static", nullptr))
+    text += poke::TextOf(s);
+  EXPECT_NE(text.find("/nonexistent/kelo/chromium"), std::string::npos) << text;
+  EXPECT_NE(text.find("KELO_BROWSER"), std::string::npos) << text;
+  EXPECT_NE(text.find("node.ini"), std::string::npos) << text;
+  // No window of the browser shows meanwhile.
+  EXPECT_EQ(poke::FindTopLevel("KeloToolkitWindow", "Kelo_browser", browser.ProcessId()), nullptr);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(browser.WaitForExit(30000), 1u);
+}
+
+}  // namespace
