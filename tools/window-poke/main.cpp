@@ -53,25 +53,6 @@ int main(int argc, char** argv) {
       poke::ChooseMenuItem(poke::OpenMenu(), 3);
       done = poke::WaitFor([] { return poke::FindTopLevel("KeloToolkitWindow", "关于"); }, 5000) != nullptr;
     }
-  } else if (!std::strcmp(what, "topmost")) {
-    if (OpenTheMenu()) {
-      poke::ChooseMenuItem(poke::OpenMenu(), 0);
-      Sleep(2000);
-      std::printf("topmost=%d\n", (GetWindowLongW(MainWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
-      done = true;
-    }
-  } else if (!std::strcmp(what, "maximize")) {
-    HWND main = MainWindow();
-    HWND strip = nullptr;
-    for (HWND box = FindWindowExW(main, nullptr, L"KeloPictureBox", nullptr); box;
-         box = FindWindowExW(main, box, L"KeloPictureBox", nullptr))
-      if (GetWindow(box, GW_CHILD)) strip = box;
-    poke::DoubleClick(strip, 400, 10);
-    Sleep(2000);
-    RECT r;
-    GetWindowRect(main, &r);
-    std::printf("strip=%p zoomed=%d rect=%ld,%ld,%ld,%ld\n", static_cast<void*>(strip), IsZoomed(main) ? 1 : 0, r.left, r.top, r.right, r.bottom);
-    done = true;
   } else if (!std::strcmp(what, "close-about")) {
     done = ClickChild(poke::FindTopLevel("KeloToolkitWindow", "关于"), "关闭");
   } else if (!std::strcmp(what, "close")) {
