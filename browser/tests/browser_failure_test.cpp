@@ -16,9 +16,13 @@ TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
   RunningBrowser browser(run, "/nonexistent/kelo/chromium");
   HWND box = poke::WaitFor([&] { return poke::FindTopLevel("#32770", "", browser.ProcessId()); }, 180000);
   ASSERT_NE(box, nullptr) << "a message box";
+  // The box's text, once it has its controls.
   std::string text;
-  for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s; s = FindWindowExW(box, s, L"Static", nullptr))
-    text += poke::TextOf(s);
+  for (int i = 0; i < 100 && text.find("KELO_BROWSER") == std::string::npos; ++i, Sleep(100)) {
+    text.clear();
+    for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s; s = FindWindowExW(box, s, L"Static", nullptr))
+      text += poke::TextOf(s);
+  }
   EXPECT_NE(text.find("/nonexistent/kelo/chromium"), std::string::npos) << text;
   EXPECT_NE(text.find("KELO_BROWSER"), std::string::npos) << text;
   EXPECT_NE(text.find("node.ini"), std::string::npos) << text;

@@ -45,6 +45,14 @@ TEST(BrowserStart, StartsTheUpdaterOnceADayWithItsPathQuoted) {
   }
 }
 
+// The chosen item's action runs once the menu has closed: its setting is
+// waited for.
+std::string WaitForSetting(const RunDirectory& run, const std::string& expected) {
+  std::string value;
+  for (int i = 0; i < 100 && (value = run.ReadSetting(kBrowser, "置顶")) != expected; ++i) Sleep(100);
+  return value;
+}
+
 TEST(BrowserStart, TopmostSettingAndItsMenuItem) {
   const struct {
     const char* stored;  // nullptr: no key
@@ -65,12 +73,12 @@ TEST(BrowserStart, TopmostSettingAndItsMenuItem) {
     EXPECT_EQ(isTopmost(), c.topmost);
     // The item's check mark follows the setting: one toggle turns it over.
     ASSERT_TRUE(browser.ChooseMenuItem(0));
-    EXPECT_EQ(run.ReadSetting(kBrowser, "置顶"), c.topmost ? "假" : "真");
+    EXPECT_EQ(WaitForSetting(run, c.topmost ? "假" : "真"), c.topmost ? "假" : "真");
     EXPECT_EQ(isTopmost(), !c.topmost);
     // Twice from off leaves it off, unchecked, stored as "假".
     if (!c.topmost) {
       ASSERT_TRUE(browser.ChooseMenuItem(0));
-      EXPECT_EQ(run.ReadSetting(kBrowser, "置顶"), "假");
+      EXPECT_EQ(WaitForSetting(run, "假"), "假");
       EXPECT_FALSE(isTopmost());
     }
   }
