@@ -211,7 +211,7 @@ namespace {
 class GuardListener {
  public:
   GuardListener() : socket_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
-    if (!socket_.Valid()) return;
+    if (!socket_) return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -224,7 +224,7 @@ class GuardListener {
   int Port() const { return port_; }
 
   // The guard's connection once it has sent `token`; invalid after `ms`.
-  Socket Accept(const std::string& token, unsigned ms) {
+  base::UniqueSocket Accept(const std::string& token, unsigned ms) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < ms) {
       fd_set ready;
@@ -232,18 +232,18 @@ class GuardListener {
       FD_SET(socket_.Get(), &ready);
       timeval wait{0, 100 * 1000};
       if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
-      Socket peer(accept(socket_.Get(), nullptr, nullptr));
-      if (!peer.Valid()) continue;
+      base::UniqueSocket peer(accept(socket_.Get(), nullptr, nullptr));
+      if (!peer) continue;
       std::string line;
       char c = 0;
       while (line.size() < 128 && recv(peer.Get(), &c, 1, 0) == 1 && c != '\n') line.push_back(c);
       if (line == token) return peer;
     }
-    return Socket();
+    return base::UniqueSocket();
   }
 
  private:
-  Socket socket_;
+  base::UniqueSocket socket_;
   int port_ = 0;
 };
 
@@ -297,7 +297,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
   } else {
     commandLine = WindowsQuote(browser);
     for (const auto& flag : flags) commandLine += " " + WindowsQuote(flag);
-    self->job_ = KernelHandle(CreateJobObjectW(nullptr, nullptr));
+    self->job_ = base::UniqueHandle(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (self->job_)
@@ -314,15 +314,15 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
     error = "cannot start the browser " + browser;
     return nullptr;
   }
-  self->process_ = KernelHandle(info.hProcess);
-  KernelHandle thread(info.hThread);
+  self->process_ = base::UniqueHandle(info.hProcess);
+  base::UniqueHandle thread(info.hThread);
   if (self->job_) {
     AssignProcessToJobObject(self->job_.Get(), info.hProcess);
     ResumeThread(info.hThread);
   }
   if (RunningUnderWine()) {
     self->guard_ = listener.Accept(token, 20000);
-    if (!self->guard_.Valid()) {
+    if (!self->guard_) {
       error = "the browser guard did not start (bash is needed)";
       return nullptr;
     }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "websocket_client.h"
-#include "win_handle.h"
 
 namespace engine {
 
@@ -29,10 +28,10 @@ class BrowserProcess {
   BrowserProcess() = default;
 
   WinsockScope winsock_;
-  KernelHandle process_;     // the browser (Windows)
-  KernelHandle job_;         // kills the browser with us (Windows)
-  Socket guard_;             // held open while we live; its end stops the browser (Wine)
-  std::string userDataDir_;  // Windows path
+  base::UniqueHandle process_;  // the browser (Windows)
+  base::UniqueHandle job_;      // kills the browser with us (Windows)
+  base::UniqueSocket guard_;    // held open while we live; its end stops the browser (Wine)
+  std::string userDataDir_;     // Windows path
   int port_ = 0;
   std::string endpointPath_;
 };

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/ascii_text.h"
+
 namespace engine {
 namespace {
 
@@ -16,28 +18,6 @@ constexpr long long kLatestYear = 9999;
 // The file's first line, as curl and wget write it; a file that starts with it
 // is a cookie file even where one of its lines cannot be read.
 constexpr const char* kFileHeader = "# Netscape HTTP Cookie File";
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream stream(text);
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
 
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -105,7 +85,7 @@ std::string HostOf(const std::string& url) {
   if (at != std::string::npos) host.erase(0, at + 1);
   const auto colon = host.rfind(':');
   if (colon != std::string::npos && host.find(']') == std::string::npos) host.erase(colon);
-  return Lower(host);
+  return base::AsciiLower(host);
 }
 
 double ParseHttpDate(const std::string& text) {
@@ -118,7 +98,7 @@ double ParseHttpDate(const std::string& text) {
   int day = -1, month = -1, hour = -1, minute = 0, second = 0;
   long long year = -1;
   while (words >> word) {
-    const std::string lower = Lower(word);
+    const std::string lower = base::AsciiLower(word);
     if (word.find(':') != std::string::npos) {
       if (!ParseClock(word, hour, minute, second)) return 0;
       continue;
@@ -142,23 +122,23 @@ double ParseHttpDate(const std::string& text) {
 }
 
 bool ParseCookieLine(const std::string& line, const std::string& url, double now, Cookie& cookie) {
-  const std::vector<std::string> parts = Split(line, ';');
+  const std::vector<std::string> parts = base::Split(line, ';');
   if (parts.empty()) return false;
   const auto eq = parts[0].find('=');
   if (eq == std::string::npos) return false;
   cookie = Cookie{};
-  cookie.name = Trim(parts[0].substr(0, eq));
-  cookie.value = Trim(parts[0].substr(eq + 1));
+  cookie.name = base::Trimmed(parts[0].substr(0, eq));
+  cookie.value = base::Trimmed(parts[0].substr(eq + 1));
   if (cookie.name.empty()) return false;
   cookie.domain = HostOf(url);
   bool maxAgeSeen = false;
   for (size_t i = 1; i < parts.size(); ++i) {
-    const std::string attribute = Trim(parts[i]);
+    const std::string attribute = base::Trimmed(parts[i]);
     const auto split = attribute.find('=');
-    const std::string key = Lower(Trim(attribute.substr(0, split)));
-    const std::string value = split == std::string::npos ? std::string() : Trim(attribute.substr(split + 1));
+    const std::string key = base::AsciiLower(base::Trimmed(attribute.substr(0, split)));
+    const std::string value = split == std::string::npos ? std::string() : base::Trimmed(attribute.substr(split + 1));
     if (key == "domain" && !value.empty()) {
-      cookie.domain = Lower(value[0] == '.' ? value : "." + value);
+      cookie.domain = base::AsciiLower(value[0] == '.' ? value : "." + value);
     } else if (key == "path" && !value.empty()) {
       cookie.path = value;
     } else if (key == "expires" && !maxAgeSeen) {
@@ -198,13 +178,13 @@ bool ReadCookieLine(std::string line, Cookie& cookie) {
     httpOnly = true;
     line.erase(0, 10);
   }
-  const std::vector<std::string> fields = Split(line, '\t');
+  const std::vector<std::string> fields = base::Split(line, '\t');
   if (fields.size() != 7 || fields[0].empty() || !IsNumber(fields[4])) return false;
   const std::string& subdomains = fields[1];
   const std::string& secure = fields[3];
   if ((subdomains != "TRUE" && subdomains != "FALSE") || (secure != "TRUE" && secure != "FALSE")) return false;
   cookie = Cookie{};
-  cookie.domain = Lower(fields[0]);
+  cookie.domain = base::AsciiLower(fields[0]);
   if (subdomains == "TRUE" && cookie.domain[0] != '.') cookie.domain = "." + cookie.domain;
   if (subdomains == "FALSE" && cookie.domain[0] == '.') cookie.domain.erase(0, 1);
   cookie.path = fields[2].empty() ? "/" : fields[2];
@@ -224,9 +204,9 @@ bool ReadCookieFile(const std::string& text, std::vector<Cookie>& cookies) {
   // jar's, and it is left alone.
   const bool headed = text.rfind(kFileHeader, 0) == 0;
   std::vector<Cookie> read;
-  for (std::string line : Split(text, '\n')) {
+  for (std::string line : base::Split(text, '\n')) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (Trim(line).empty() || (line[0] == '#' && line.rfind("#HttpOnly_", 0) != 0)) continue;
+    if (base::Trimmed(line).empty() || (line[0] == '#' && line.rfind("#HttpOnly_", 0) != 0)) continue;
     Cookie cookie;
     if (ReadCookieLine(line, cookie))
       read.push_back(std::move(cookie));

@@ -81,7 +81,7 @@ std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(Engine& engine, const Cre
   HWND window = CreateWindowExW(0, kDevtoolsWindowClass, L"DevTools", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                 1024, 720, nullptr, nullptr, windowClass.hInstance, self.get());
   if (!window) return nullptr;
-  self->window_.Attach(window);
+  self->window_.Reset(window);
   // Making the window resized the page, which ran engine events: look it up again.
   page = engine.FindView(frontEnd);
   if (!page) return nullptr;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "win_handle.h"
+#include "base/win_handles.h"
 
 namespace engine {
 
@@ -52,7 +52,7 @@ class DevtoolsWindow {
   Engine& engine_;
   const std::uint32_t inspected_;
   const std::uint32_t frontEnd_;
-  OwnedWindow window_;
+  base::UniqueWindow window_;
 };
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #include "engine.h"
 
+#include "base/base64.h"
 #include "devtools_front_end.h"
 #include "devtools_window.h"
 #include "frame_decoder.h"
 #include "network_jobs.h"
 #include "view.h"
-#include "websocket_frame.h"
 
 namespace engine {
 
@@ -232,7 +232,7 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
         {{"requestId", requestId},
          {"responseCode", 200},
          {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
-         {"body", Base64Encode(entry->body)}},
+         {"body", base::Base64Encode(entry->body)}},
         sessionId);
   } else if (entry && entry->kind == RequestOverride::Kind::kPost) {
     Json headers = Json::array();
@@ -240,10 +240,12 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
       for (const auto& header : request["headers"].items())
         if (header.value().is_string()) headers.push_back({{"name", header.key()}, {"value", header.value()}});
     headers.push_back({{"name", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
-    connection_->SendAsync(
-        "Fetch.continueRequest",
-        {{"requestId", requestId}, {"method", "POST"}, {"postData", Base64Encode(entry->body)}, {"headers", headers}},
-        sessionId);
+    connection_->SendAsync("Fetch.continueRequest",
+                           {{"requestId", requestId},
+                            {"method", "POST"},
+                            {"postData", base::Base64Encode(entry->body)},
+                            {"headers", headers}},
+                           sessionId);
   } else if (route.view && route.overrides && route.overrides->RoutinesWanted()) {
     // The view's routines see it on the UI thread; whatever happens there
     // (even the view going away first), the request gets its one answer.

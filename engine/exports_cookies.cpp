@@ -17,9 +17,9 @@
 // 2 writes the jar file now, 3 replaces the cookies by the file's.
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "base/whole_file.h"
 #include "cookie_jar.h"
 #include "cookie_store.h"
 #include "export_guard.h"
@@ -43,36 +43,6 @@ Jar& TheJar() {
   return jar;
 }
 
-bool ReadFile(const std::wstring& path, std::string& text, bool& exists) {
-  exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (!exists) return false;
-  std::ifstream file(path.c_str(), std::ios::binary);
-  if (!file) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  text = content.str();
-  return true;
-}
-
-// Written beside the jar and moved over it, so a failed write loses nothing.
-bool WriteFileWhole(const std::wstring& path, const std::string& text) {
-  const std::wstring temporary = path + L".tmp";
-  {
-    std::ofstream file(temporary.c_str(), std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << text;
-    file.flush();
-    if (!file) {
-      file.close();
-      DeleteFileW(temporary.c_str());
-      return false;
-    }
-  }
-  if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  DeleteFileW(temporary.c_str());
-  return false;
-}
-
 std::vector<Cookie> BrowserCookies(Engine& engine) {
   std::vector<Cookie> cookies;
   const CdpResult all = engine.Call("Storage.getCookies");
@@ -93,15 +63,15 @@ void SetBrowserCookies(Engine& engine, const std::vector<Cookie>& cookies, const
 // Reads the jar file into the browser; decides whether the jar may write it.
 void LoadJar(Engine& engine) {
   Jar& jar = TheJar();
-  std::string text;
-  bool exists = false;
-  std::vector<Cookie> cookies;
-  if (!ReadFile(jar.path, text, exists)) {
-    jar.writable = !exists;  // a missing file is made; an unreadable one is left alone
+  const std::optional<std::string> text = base::ReadWholeFile(jar.path);
+  if (!text) {
+    // A missing file is made; an unreadable one is left alone.
+    jar.writable = GetFileAttributesW(jar.path.c_str()) == INVALID_FILE_ATTRIBUTES;
     return;
   }
-  jar.writable = ReadCookieFile(text, cookies);
-  jar.written = text;
+  std::vector<Cookie> cookies;
+  jar.writable = ReadCookieFile(*text, cookies);
+  jar.written = *text;
   if (!jar.writable) {
     OutputDebugStringW(
         (L"node.dll: the cookie file " + jar.path + L" is not a cookie file; it is left as it is\n").c_str());
@@ -149,7 +119,7 @@ void SaveJar(bool onlyWhenChanged) {
   for (const Json& c : all.value.value("cookies", Json::array())) cookies.push_back(CookieFromProtocol(c));
   std::string text = WriteCookieFile(cookies);
   if (onlyWhenChanged && text == jar.written) return;
-  if (WriteFileWhole(jar.path, text)) jar.written = std::move(text);
+  if (base::WriteWholeFile(jar.path, text)) jar.written = std::move(text);
 }
 
 }  // namespace

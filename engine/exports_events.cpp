@@ -11,11 +11,12 @@
 // wkeOnCreateView: the page's new window loads in the view whose handle the
 // routine returns; 0 refuses it. With new-window navigation off, or without
 // a routine, it loads in the view itself.
+#include "base/ascii_text.h"
+#include "base/base64.h"
 #include "engine_strings.h"
 #include "export_guard.h"
 #include "network_jobs.h"
 #include "text_utf.h"
-#include "websocket_frame.h"
 
 using namespace engine;
 
@@ -28,12 +29,6 @@ void Register(wkeWebView id, Routine<F> ViewRoutines::*member, F routine, void* 
     (view.routines.*member).Set(routine, param);
     if (view.routines.NeedRequests() != needed) view.UpdateFetch();
   });
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace
@@ -99,7 +94,7 @@ int WKE_CALL wkeNetGetFavicon(wkeWebView id, wkeOnNetGetFaviconCallback routine,
               result.ok ? result.value.value("result", Json::object()).value("value", Json::object()) : Json::object();
           const std::string url = value.is_object() ? value.value("url", std::string()) : std::string();
           std::string bytes;
-          if (value.is_object()) Base64Decode(value.value("data", std::string()), bytes);
+          if (value.is_object()) base::Base64Decode(value.value("data", std::string()), bytes);
           wkeMemBuf buffer{0, bytes.empty() ? nullptr : bytes.data(), bytes.size()};
           callback.fn(viewId, callback.param, url.c_str(), &buffer);
         });
@@ -141,7 +136,7 @@ void WKE_CALL wkeNetSetHTTPHeaderField(wkeNetJob id, const wchar_t* key, const w
     auto& headers = (response & 0xFF) ? job->setResponseHeaders : job->setRequestHeaders;
     const std::string name = WideToUtf8(key);
     for (auto it = headers.begin(); it != headers.end();)
-      it = Lower(it->first) == Lower(name) ? headers.erase(it) : std::next(it);
+      it = base::EqualNoCase(it->first, name) ? headers.erase(it) : std::next(it);
     headers.emplace_back(name, value ? WideToUtf8(value) : std::string());
   });
 }

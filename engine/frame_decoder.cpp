@@ -6,11 +6,11 @@
 #include <cstring>
 #include <new>
 
+#include "base/base64.h"
 #include "engine.h"
 #include "png_decoder.h"
 #include "toolkit/com_ref.h"
 #include "view.h"
-#include "websocket_frame.h"
 
 namespace engine {
 namespace {
@@ -170,7 +170,7 @@ void FrameDecoder::Run() {
     }
     std::string bytes;
     try {
-      if (!Base64Decode(base64, bytes) || !DecodeImage(factory.Get(), bytes, *frame)) continue;
+      if (!base::Base64Decode(base64, bytes) || !DecodeImage(factory.Get(), bytes, *frame)) continue;
     } catch (const std::bad_alloc&) {
       continue;  // a frame too large for memory now: the next one may fit
     }

@@ -1,15 +1,14 @@
 #include "network_jobs.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 
+#include "base/ascii_text.h"
+#include "base/base64.h"
 #include "engine.h"
 #include "engine_strings.h"
 #include "text_utf.h"
 #include "view.h"
-#include "websocket_frame.h"
 
 namespace engine {
 namespace {
@@ -39,23 +38,17 @@ class JobScope {
 };
 std::uint32_t JobScope::next_ = 0;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::string HeaderValue(const Json& headers, const std::string& name) {
   for (const Json& header : headers)
-    if (Lower(header.value("name", std::string())) == name) return header.value("value", std::string());
+    if (base::AsciiLower(header.value("name", std::string())) == name) return header.value("value", std::string());
   return {};
 }
 
 Json WithHeader(Json headers, const std::string& name, const std::string& value) {
-  const std::string key = Lower(name);
+  const std::string key = base::AsciiLower(name);
   Json out = Json::array();
   for (const Json& header : headers)
-    if (Lower(header.value("name", std::string())) != key) out.push_back(header);
+    if (base::AsciiLower(header.value("name", std::string())) != key) out.push_back(header);
   out.push_back({{"name", name}, {"value", value}});
   return out;
 }
@@ -97,7 +90,7 @@ std::string SystemCharset() {
 }
 
 bool IsText(const std::string& mime) {
-  const std::string type = Lower(mime);
+  const std::string type = base::AsciiLower(mime);
   return type.rfind("text/", 0) == 0 || type.find("javascript") != std::string::npos ||
          type.find("json") != std::string::npos || type.find("xml") != std::string::npos;
 }
@@ -106,7 +99,7 @@ bool IsText(const std::string& mime) {
 // browser does not read it as windows-1252: UTF-8 when it is UTF-8, else
 // the system code page's (the routine's program's own text).
 std::string WithCharset(const std::string& mime, const std::string& body) {
-  if (!IsText(mime) || Lower(mime).find("charset=") != std::string::npos) return mime;
+  if (!IsText(mime) || base::AsciiLower(mime).find("charset=") != std::string::npos) return mime;
   const std::string charset = UndeclaredCharset(body, SystemCharset());
   return charset.empty() ? mime : mime + "; charset=" + charset;
 }
@@ -117,7 +110,7 @@ Json FulfilParams(const NetJob& job, const std::string& requestId) {
   Json headers = Json::array();
   if (job.responseStage)
     for (const Json& header : job.responseHeaders) {
-      const std::string name = Lower(header.value("name", std::string()));
+      const std::string name = base::AsciiLower(header.value("name", std::string()));
       if (name != "content-length" && name != "content-encoding" && name != "transfer-encoding")
         headers.push_back(header);
     }
@@ -127,7 +120,7 @@ Json FulfilParams(const NetJob& job, const std::string& requestId) {
   return {{"requestId", requestId},
           {"responseCode", job.responseStage && job.status > 0 ? job.status : 200},
           {"responseHeaders", headers},
-          {"body", Base64Encode(job.data)}};
+          {"body", base::Base64Encode(job.data)}};
 }
 
 Json ContinueParams(const NetJob& job, const std::string& requestId, bool wantResponse) {
@@ -211,7 +204,7 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
       if (body.ok) {
         const std::string data = body.value.value("body", std::string());
         if (body.value.value("base64Encoded", false))
-          Base64Decode(data, job.body);
+          base::Base64Decode(data, job.body);
         else
           job.body = data;
       }

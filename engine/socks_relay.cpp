@@ -20,11 +20,11 @@ constexpr std::chrono::seconds kHandshakeTime{10};
 // A non-blocking socket whose event is set when it can be read or written,
 // has connected or has closed.
 struct Endpoint {
-  Socket socket;
-  KernelHandle event;
+  base::UniqueSocket socket;
+  base::UniqueHandle event;
 
   bool Watch() {
-    event = KernelHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    event = base::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     return event && WSAEventSelect(socket.Get(), event.Get(), FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) == 0;
   }
 };
@@ -102,8 +102,8 @@ bool ConnectTo(const SocksLogin& proxy, Endpoint& out, HANDLE stop, Clock::time_
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
   for (const addrinfo* a = found; a; a = a->ai_next) {
     Endpoint candidate;
-    candidate.socket = Socket(socket(a->ai_family, a->ai_socktype, a->ai_protocol));
-    if (!candidate.socket.Valid() || !candidate.Watch()) continue;
+    candidate.socket = base::UniqueSocket(socket(a->ai_family, a->ai_socktype, a->ai_protocol));
+    if (!candidate.socket || !candidate.Watch()) continue;
     if (connect(candidate.socket.Get(), a->ai_addr, static_cast<int>(a->ai_addrlen)) != 0 &&
         WSAGetLastError() != WSAEWOULDBLOCK)
       continue;
@@ -165,8 +165,8 @@ SocksRelay::~SocksRelay() {
 
 bool SocksRelay::Listen() {
   if (!winsock_.Ok() || !stop_) return false;
-  listener_ = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  if (!listener_.Valid()) return false;
+  listener_ = base::UniqueSocket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!listener_) return false;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from other machines
@@ -175,7 +175,7 @@ bool SocksRelay::Listen() {
       listen(listener_.Get(), SOMAXCONN) != 0 ||
       getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0)
     return false;
-  listenerEvent_ = KernelHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  listenerEvent_ = base::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!listenerEvent_ || WSAEventSelect(listener_.Get(), listenerEvent_.Get(), FD_ACCEPT) != 0) return false;
   port_ = ntohs(address.sin_port);
   return true;
@@ -190,7 +190,7 @@ void SocksRelay::AcceptLoop() {
       connections_.emplace_back();
       Connection& connection = connections_.back();
       connection.thread = std::thread([this, accepted, &connection] {
-        Serve(Socket(accepted));
+        Serve(base::UniqueSocket(accepted));
         connection.finished = true;
       });
       continue;
@@ -213,7 +213,7 @@ void SocksRelay::ForgetFinished() {
   }
 }
 
-void SocksRelay::Serve(Socket accepted) {
+void SocksRelay::Serve(base::UniqueSocket accepted) {
   using socks5::Parsed;
   const HANDLE stop = stop_.Get();
   const Clock::time_point deadline = Clock::now() + kHandshakeTime;

@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "websocket_client.h"
-#include "win_handle.h"
 
 namespace engine {
 
@@ -48,14 +47,14 @@ class SocksRelay {
   explicit SocksRelay(SocksLogin proxy);
   bool Listen();
   void AcceptLoop();
-  void Serve(Socket browser);
+  void Serve(base::UniqueSocket browser);
   void ForgetFinished();
 
   WinsockScope winsock_;
   SocksLogin proxy_;
-  Socket listener_;
-  KernelHandle listenerEvent_;
-  KernelHandle stop_;  // manual reset: set once, for good
+  base::UniqueSocket listener_;
+  base::UniqueHandle listenerEvent_;
+  base::UniqueHandle stop_;  // manual reset: set once, for good
   int port_ = 0;
   std::thread acceptor_;
   std::list<Connection> connections_;  // the acceptor's alone while it runs

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/base64.h"
 #include "cookie_store.h"
 #include "engine.h"
 #include "socks_relay.h"
 #include "text_utf.h"
-#include "websocket_frame.h"
 
 namespace engine {
 
@@ -435,7 +435,7 @@ void View::Paint(void* bits, int pitch) {
   const CdpResult shot = Call("Page.captureScreenshot", {{"format", "png"}});
   std::string bytes;
   DecodedFrame frame;
-  if (shot.ok && Base64Decode(shot.value.value("data", std::string()), bytes) && DecodeImage(bytes, frame) &&
+  if (shot.ok && base::Base64Decode(shot.value.value("data", std::string()), bytes) && DecodeImage(bytes, frame) &&
       std::abs(frame.width - width_) <= 2 && std::abs(frame.height - height_) <= 2 &&
       surface_.EnsureSize(width_, height_)) {
     surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 
+#include "base/base64.h"
 #include "websocket_frame.h"
 
 namespace engine {
@@ -47,8 +48,8 @@ bool SendAll(SOCKET s, const char* data, size_t size) {
 
 std::unique_ptr<WebSocketClient> WebSocketClient::Connect(int port, const std::string& path, std::string& error) {
   WinsockScope winsock;  // keeps Winsock up while connecting; the client holds its own
-  Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  if (!s.Valid()) {
+  base::UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!s) {
     error = "cannot make a socket";
     return nullptr;
   }
@@ -66,7 +67,7 @@ std::unique_ptr<WebSocketClient> WebSocketClient::Connect(int port, const std::s
   std::random_device random;
   std::string keyBytes;
   for (int i = 0; i < 16; ++i) keyBytes.push_back(static_cast<char>(random() & 0xFF));
-  const std::string key = Base64Encode(keyBytes);
+  const std::string key = base::Base64Encode(keyBytes);
   const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
                               "\r\nSec-WebSocket-Version: 13\r\n\r\n";
@@ -93,7 +94,7 @@ std::unique_ptr<WebSocketClient> WebSocketClient::Connect(int port, const std::s
   return std::unique_ptr<WebSocketClient>(new WebSocketClient(std::move(s), response.substr(headerEnd + 4)));
 }
 
-WebSocketClient::WebSocketClient(Socket socket, std::string leftover)
+WebSocketClient::WebSocketClient(base::UniqueSocket socket, std::string leftover)
     : socket_(std::move(socket)),
       buffer_(std::move(leftover)),
       block_(1 << 18),
@@ -111,7 +112,7 @@ void WebSocketClient::Start(MessageHandler onMessage, CloseHandler onClosed) {
 
 bool WebSocketClient::Send(const std::string& message) {
   std::lock_guard<std::mutex> lock(sendMutex_);
-  if (!socket_.Valid() || closing_) return false;
+  if (!socket_ || closing_) return false;
   maskSeed_ = maskSeed_ * 1664525u + 1013904223u;
   std::string frame;
   frame.reserve(message.size() + 14);
@@ -121,7 +122,7 @@ bool WebSocketClient::Send(const std::string& message) {
 
 void WebSocketClient::Close() {
   closing_ = true;
-  if (socket_.Valid()) shutdown(socket_.Get(), SD_BOTH);
+  if (socket_) shutdown(socket_.Get(), SD_BOTH);
   if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
   std::lock_guard<std::mutex> lock(sendMutex_);
   socket_.Reset();

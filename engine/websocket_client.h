@@ -17,37 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/win_handles.h"
 #include "cdp_connection.h"
 #include "websocket_frame.h"
 
 namespace engine {
-
-class Socket {
- public:
-  Socket() = default;
-  explicit Socket(SOCKET s) : s_(s) {}
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  Socket(Socket&& other) noexcept : s_(other.s_) { other.s_ = INVALID_SOCKET; }
-  Socket& operator=(Socket&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      s_ = other.s_;
-      other.s_ = INVALID_SOCKET;
-    }
-    return *this;
-  }
-  ~Socket() { Reset(); }
-  SOCKET Get() const { return s_; }
-  bool Valid() const { return s_ != INVALID_SOCKET; }
-  void Reset() {
-    if (s_ != INVALID_SOCKET) closesocket(s_);
-    s_ = INVALID_SOCKET;
-  }
-
- private:
-  SOCKET s_ = INVALID_SOCKET;
-};
 
 // Winsock started for as long as the object lives.
 class WinsockScope {
@@ -84,7 +58,7 @@ class WebSocketClient : public MessageSender {
   void Close();
 
  private:
-  WebSocketClient(Socket socket, std::string leftover);
+  WebSocketClient(base::UniqueSocket socket, std::string leftover);
   void ReadLoop();
   // Reading, with readMutex_ held; false (or kEnded) when the connection
   // ended, with `why` set. HandleBuffered handles the whole messages in
@@ -98,7 +72,7 @@ class WebSocketClient : public MessageSender {
   bool StandingAside() const;
 
   WinsockScope winsock_;
-  Socket socket_;
+  base::UniqueSocket socket_;
   std::mutex readMutex_;  // one thread reads and handles messages at a time
   std::string buffer_;    // bytes read past the handshake
   size_t offset_ = 0;     // of the first byte not yet parsed

@@ -47,8 +47,5 @@ class WsMessageAssembler {
 
 // The value of Sec-WebSocket-Accept for a given Sec-WebSocket-Key.
 std::string WebSocketAccept(std::string_view key);
-std::string Base64Encode(std::string_view bytes);
-// Decodes standard base64; false on a malformed input.
-bool Base64Decode(std::string_view text, std::string& out);
 
 }  // namespace engine

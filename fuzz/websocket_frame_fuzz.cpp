@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base64.h"
 #include "engine/websocket_frame.h"
 #include "fuzz/fuzz_check.h"
 
@@ -57,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string decoded;
   // What decodes holds as many characters as its bytes' own encoding (padding aside).
-  if (engine::Base64Decode(stream, decoded)) {
-    std::string encoded = engine::Base64Encode(decoded), given = stream;
+  if (base::Base64Decode(stream, decoded)) {
+    std::string encoded = base::Base64Encode(decoded), given = stream;
     encoded.erase(encoded.find_last_not_of('=') + 1);
     given.erase(given.find_last_not_of('=') + 1);
     FUZZ_CHECK(encoded.size() == given.size());
   }
-  FUZZ_CHECK(engine::Base64Decode(engine::Base64Encode(stream), decoded) && decoded == stream);
+  FUZZ_CHECK(base::Base64Decode(base::Base64Encode(stream), decoded) && decoded == stream);
   return 0;
 }

@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 // A TCP socket connected to 127.0.0.1:port, or an invalid one.
-Socket ConnectLoopback(int port) {
-  Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+base::UniqueSocket ConnectLoopback(int port) {
+  base::UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -22,7 +22,7 @@ Socket ConnectLoopback(int port) {
 }
 
 // Reads exactly `count` bytes; fewer when the peer closes first.
-std::string Read(const Socket& s, size_t count) {
+std::string Read(const base::UniqueSocket& s, size_t count) {
   std::string bytes;
   char chunk[64];
   while (bytes.size() < count) {
@@ -33,12 +33,14 @@ std::string Read(const Socket& s, size_t count) {
   return bytes;
 }
 
-void Send(const Socket& s, const std::string& bytes) { send(s.Get(), bytes.data(), static_cast<int>(bytes.size()), 0); }
+void Send(const base::UniqueSocket& s, const std::string& bytes) {
+  send(s.Get(), bytes.data(), static_cast<int>(bytes.size()), 0);
+}
 
 // A "proxy" that takes connections and never says a word.
 struct SilentListener {
   SilentListener() {
-    listener = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    listener = base::UniqueSocket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -49,7 +51,7 @@ struct SilentListener {
     port = ntohs(address.sin_port);
   }
   WinsockScope winsock;
-  Socket listener;
+  base::UniqueSocket listener;
   int port = 0;
 };
 
@@ -64,14 +66,14 @@ TEST(SocksRelay, DestroyingItEndsConnectionsWaitingOnTheProxyAndFreesItsPort) {
 
   // One connection waits for the proxy's greeting answer, another sits
   // before its own greeting.
-  Socket waiting = ConnectLoopback(port), idle = ConnectLoopback(port);
-  ASSERT_TRUE(waiting.Valid());
-  ASSERT_TRUE(idle.Valid());
+  base::UniqueSocket waiting = ConnectLoopback(port), idle = ConnectLoopback(port);
+  ASSERT_TRUE(waiting);
+  ASSERT_TRUE(idle);
   Send(waiting, std::string("\x05\x01\x00", 3));
   ASSERT_EQ(Read(waiting, 2), std::string("\x05\x00", 2));
   Send(waiting, std::string("\x05\x01\x00\x03\x09localhost\x00\x50", 16));
-  Socket proxySide(accept(silent.listener.Get(), nullptr, nullptr));
-  ASSERT_TRUE(proxySide.Valid());
+  base::UniqueSocket proxySide(accept(silent.listener.Get(), nullptr, nullptr));
+  ASSERT_TRUE(proxySide);
   EXPECT_EQ(Read(proxySide, 3), std::string("\x05\x01\x02", 3)) << "the relay offers the login method only";
 
   relay.reset();                               // must return although both connections still wait
@@ -79,7 +81,7 @@ TEST(SocksRelay, DestroyingItEndsConnectionsWaitingOnTheProxyAndFreesItsPort) {
   EXPECT_TRUE(last.empty() || (last.size() == 10 && last[1] != 0)) << "closed, at most with a failure reply";
   EXPECT_EQ(Read(idle, 1), "");
   EXPECT_EQ(Read(proxySide, 1), "");
-  EXPECT_FALSE(ConnectLoopback(port).Valid()) << "nothing listens on the relay's port any more";
+  EXPECT_FALSE(ConnectLoopback(port)) << "nothing listens on the relay's port any more";
 }
 
 }  // namespace

@@ -76,24 +76,9 @@ TEST(WebSocketFrame, ReservedBitsAndHugeLengthsAreErrors) {
   EXPECT_EQ(TakeFrame(huge, offset, frame), WsParse::kError);
 }
 
-TEST(WebSocketFrame, HandshakeAcceptAndBase64) {
+TEST(WebSocketFrame, HandshakeAccept) {
   // The example key and answer of the WebSocket standard.
   EXPECT_EQ(WebSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
-  for (const std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
-    std::string back;
-    ASSERT_TRUE(Base64Decode(Base64Encode(text), back));
-    EXPECT_EQ(back, text);
-  }
-  EXPECT_EQ(Base64Encode("foobar"), "Zm9vYmFy");
-  std::string out;
-  EXPECT_FALSE(Base64Decode("Zm9v!mFy", out));
-  EXPECT_FALSE(Base64Decode("Zm==9v", out));
-  // Lengths no base64 text has: a last group of one character, padding that
-  // does not fill the last group. Without padding the text is read as well.
-  for (const char* malformed : {"Z", "Zm9vY", "Zm9vY===", "Zm9vYg=", "Zm9vYmE==", "Zg==="})
-    EXPECT_FALSE(Base64Decode(malformed, out)) << malformed;
-  ASSERT_TRUE(Base64Decode("Zm9vYg", out));
-  EXPECT_EQ(out, "foob");
 }
 
 }  // namespace
