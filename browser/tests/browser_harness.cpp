@@ -153,14 +153,15 @@ HWND RunningBrowser::AddressBox() const {
   struct Search {
     HWND found = nullptr;
   } search;
-  EnumChildWindows(
-      main_,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        if (poke::ClassOf(hwnd) != "Edit" || poke::ClassOf(GetParent(hwnd)) != "KeloPictureBox") return TRUE;
-        reinterpret_cast<Search*>(param)->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  // A named function, not a lambda: the callback must be stdcall on 32-bit Windows.
+  struct Visit {
+    static BOOL CALLBACK Child(HWND hwnd, LPARAM param) {
+      if (poke::ClassOf(hwnd) != "Edit" || poke::ClassOf(GetParent(hwnd)) != "KeloPictureBox") return TRUE;
+      reinterpret_cast<Search*>(param)->found = hwnd;
+      return FALSE;
+    }
+  };
+  EnumChildWindows(main_, Visit::Child, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

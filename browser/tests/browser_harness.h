@@ -11,7 +11,9 @@
 
 namespace browser_test {
 
-inline constexpr char kAbsent[] = "\x01absent";
+inline constexpr char kAbsent[] =
+    "\x01"
+    "absent";  // split: "\x01a" would read as one escape
 
 class RunDirectory {
  public:
