@@ -1,6 +1,7 @@
 #include "automation/page_automation.h"
 
 #include "automation/element_scripts.h"
+#include "automation/form_fill_client.h"
 #include "automation/match_scripts.h"
 #include "automation/page_scripts.h"
 
@@ -482,6 +483,11 @@ int PageAutomation::CountElements(const std::string& tag, const std::string& tex
 void PageAutomation::HookRequest(NetJob job) { host_.NetHookRequest(job); }
 
 std::string PageAutomation::GoToUrl(const std::string& url) { return RunLibraryScript(scripts::GoToUrl(url)); }
+
+void PageAutomation::ConnectFormFillServer(int port, const std::string& identifier) {
+  // The engine's value tells nothing about the link, which opens later.
+  host_.RunScript(FormFillClient(port, identifier));
+}
 
 std::vector<std::uint8_t> PageAutomation::CapturePage() { return host_.CapturePageBitmap(); }
 

@@ -322,7 +322,10 @@ class PageAutomation {
   virtual void HookRequest(NetJob job);
   // Goes to the address as given; "success".
   virtual std::string GoToUrl(const std::string& url);
-  // ConnectFormFillServer (the form-fill link) takes the next slot.
+  // Injects the form-fill client (form_fill_client.h) into the main frame:
+  // the page links to ws://127.0.0.1:port/echo as `identifier`. Returns
+  // before the link opens.
+  virtual void ConnectFormFillServer(int port, const std::string& identifier);
   virtual std::vector<std::uint8_t> CapturePage();
   // Turns touch input on or off.
   virtual void EnableTouch(bool enabled);

@@ -1,5 +1,7 @@
 #include "automation/page_helper_library.h"
 
+#include <string>
+
 namespace automation {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 // cost far more than the others on a large page, and an element without
 // children has neither (both are then the empty text, without asking;
 // elements outside HTML, such as SVG's, have no visible-text member at all).
-constexpr std::string_view kLibrary = R"JS(
+constexpr std::string_view kElementTests = R"JS(
 var x_tests = [
   function(dom) { return dom.id; },
   function(dom) { return dom.getAttribute ? dom.getAttribute("name") : undefined; },
@@ -27,6 +29,9 @@ function check(dom, text) {
   }
   return false;
 }
+)JS";
+
+constexpr std::string_view kStrMid = R"JS(
 function str_mid(str, a, b) {
   if (str == undefined) return undefined;
   str = String(str); a = String(a); b = String(b);
@@ -37,6 +42,9 @@ function str_mid(str, a, b) {
   if (end < 0) return undefined;
   return str.substring(start, end);
 }
+)JS";
+
+constexpr std::string_view kStrMidAll = R"JS(
 function str_mid_all(str, a, b) {
   var found = [];
   if (str == undefined) return found;
@@ -54,6 +62,9 @@ function str_mid_all(str, a, b) {
   }
   return found;
 }
+)JS";
+
+constexpr std::string_view kFind = R"JS(
 function find(doc, str, jmp, nick) {
   if (doc == undefined) return undefined;
   if (!jmp) jmp = 0;
@@ -85,6 +96,9 @@ function find(doc, str, jmp, nick) {
 function finds(str, jmp, nick) {
   return find(document, str, jmp, nick);
 }
+)JS";
+
+constexpr std::string_view kFrameWindow = R"JS(
 function x_f2(str) {
   var ids = String(str).split("|");
   var win = undefined;
@@ -101,6 +115,9 @@ function x_f2(str) {
   }
   return win;
 }
+)JS";
+
+constexpr std::string_view kListdom = R"JS(
 function x_label(dom, number) {
   var label = "[" + number + "]";
   var html = dom.innerHTML;
@@ -119,6 +136,9 @@ function listdom(str, text, isview) {
   }
   return num;
 }
+)JS";
+
+constexpr std::string_view kFrameDocument = R"JS(
 function x_f(str) {
   var ids = String(str).split("|");
   var doc = document;
@@ -146,6 +166,18 @@ function x_f(str) {
 
 }  // namespace
 
-std::string_view PageHelperLibrary() { return kLibrary; }
+std::string_view PageHelperLibrary() {
+  static const std::string library = [] {
+    std::string text;
+    for (std::string_view piece : {kElementTests, kStrMid, kStrMidAll, kFind, kFrameWindow, kListdom, kFrameDocument})
+      text += piece;
+    return text;
+  }();
+  return library;
+}
+
+std::string_view HelperElementTests() { return kElementTests; }
+std::string_view HelperStrMid() { return kStrMid; }
+std::string_view HelperListdom() { return kListdom; }
 
 }  // namespace automation

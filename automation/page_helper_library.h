@@ -14,4 +14,11 @@ namespace automation {
 
 std::string_view PageHelperLibrary();
 
+// Pieces of the library that other page scripts declare as they are (the
+// form-fill client): the seven element tests with check(dom, text),
+// str_mid, and listdom with its labelling helper.
+std::string_view HelperElementTests();
+std::string_view HelperStrMid();
+std::string_view HelperListdom();
+
 }  // namespace automation
