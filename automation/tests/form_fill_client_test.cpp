@@ -24,10 +24,14 @@ TEST(FormFillClient, TheIdentifierIsStringContentAndKeepsPlaceholderTexts) {
     std::string identifier;
     std::string literal;
   } cases[] = {
-      {"a\"b", "\"a\\\"b\""},   {"c\\d'e", "\"c\\\\d'e\""},   {"x\r\ny", "\"x\\r\\ny\""},
-      {"端口号", "\"端口号\""},                                // replaced in the template only, not in the identifier
-      {"标识符", "\"标识符\""}, {"\xB1\x5C", "\"\xB1\x5C\""},  // a double-byte character whose trail byte is a
-                                                               // backslash
+      {"a\"b", "\"a\\\"b\""},
+      {"c\\d'e", "\"c\\\\d'e\""},
+      {"x\r\ny", "\"x\\r\\ny\""},
+      // The placeholders are replaced in the template only, not in the identifier.
+      {"端口号", "\"端口号\""},
+      {"标识符", "\"标识符\""},
+      // A double-byte character whose trail byte is a backslash.
+      {"\xB1\x5C", "\"\xB1\x5C\""},
   };
   for (const auto& c : cases) {
     const std::string client = FormFillClient(80, c.identifier);
