@@ -6,12 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "automation/form_fill_client.h"
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
 #include "tests/support/http_server.h"
+#include "tests/support/test_paths.h"
 #include "tools/formfill-server/formfill_server.h"
 #include "tools/formfill-server/page_messages.h"
 #include "webview/tests/engine_fixture.h"
@@ -79,6 +81,88 @@ class Recorder {
 
 // One window and view for the whole suite (a view costs seconds to make and
 // to end); each test shows a page of its own and runs a server of its own.
+// A program of the run directory with its standard input and output on
+// pipes; its output is collected as it comes. Ends the program if it is
+// still running at the end.
+class PipedProgram {
+ public:
+  explicit PipedProgram(const std::wstring& commandLine) {
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE childInput = nullptr, childOutput = nullptr;
+    if (!CreatePipe(&childInput, &input_, &inherit, 0)) return;
+    if (!CreatePipe(&output_, &childOutput, &inherit, 0)) {
+      CloseHandle(childInput);
+      return;
+    }
+    SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childInput;
+    startup.hStdOutput = childOutput;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    std::wstring line = commandLine;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+      process_ = info.hProcess;
+      CloseHandle(info.hThread);
+    }
+    CloseHandle(childInput);
+    CloseHandle(childOutput);  // the child holds the only write end: reading ends with it
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      DWORD n = 0;
+      while (ReadFile(output_, buffer, sizeof(buffer), &n, nullptr) && n > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_text_.append(buffer, n);
+      }
+    });
+  }
+  PipedProgram(const PipedProgram&) = delete;
+  PipedProgram& operator=(const PipedProgram&) = delete;
+  ~PipedProgram() {
+    CloseInput();
+    if (process_ && WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+    if (reader_.joinable()) reader_.join();
+    if (process_) CloseHandle(process_);
+    CloseHandle(output_);
+  }
+
+  bool Started() const { return process_ != nullptr; }
+  bool Write(const std::string& text) {
+    DWORD written = 0;
+    return input_ && WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+  }
+  void CloseInput() {
+    if (input_) CloseHandle(input_);
+    input_ = nullptr;
+  }
+  // What it wrote so far, line ends as "\n" (the C runtime writes CR LF).
+  std::string Output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string text = output_text_;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  }
+  // The exit code once the program has ended within the time, else -1.
+  long ExitCode(DWORD timeoutMs) {
+    DWORD code = 0;
+    if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code))
+      return -1;
+    return static_cast<long>(code);
+  }
+
+ private:
+  HANDLE input_ = nullptr;
+  HANDLE output_ = nullptr;
+  HANDLE process_ = nullptr;
+  std::mutex mutex_;
+  std::string output_text_;
+  std::thread reader_;
+};
+
 class FormFillLinkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -331,6 +415,35 @@ TEST_F(FormFillLinkTest, TheLinksFindersDifferFromTheLibrarys) {
   EXPECT_TRUE(PumpUntil([&] { return ConsoleLines("框架标志符:nosuch,数量:1") == 2; }));
   EXPECT_EQ(ConsoleLines("框架标志符:f1,数量:1"), 1);
   EXPECT_EQ(ConsoleLines("符合的name:"), 0);
+}
+
+TEST_F(FormFillLinkTest, TheToolDrivesALinkedPageByHand) {
+  Show("<p>page</p>");
+  const int port = server_.Port();
+  server_.Stop();  // the tool takes the port
+  PipedProgram tool(L"\"" + webview::TextToWideString(testing_support::RunDirectory()) + L"\\formfill-server.exe\" " +
+                    std::to_wstring(port) + L" 3");
+  ASSERT_TRUE(tool.Started());
+  // The tool listens soon after it starts; a first attempt before that is
+  // not retried, so try until the page links.
+  const std::string linked = "[1] csh->工具 1\n";
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        if (tool.Output().find(linked) != std::string::npos) return true;
+        if (Evaluate("return window.fd_ws ? String(fd_ws.readyState) : '3'") == "3")
+          automation_->ConnectFormFillServer(port, "工具 1");
+        return false;
+      },
+      20000))
+      << tool.Output();
+  // Lines are scripts in code page 936, split over three messages.
+  ASSERT_TRUE(tool.Write("'表' + (1+2)\r\n'a##b'\n"));
+  EXPECT_TRUE(PumpUntil([&] { return tool.Output().find("[1] dat->a##b<-dat\n") != std::string::npos; }))
+      << tool.Output();
+  tool.CloseInput();
+  EXPECT_EQ(tool.ExitCode(10000), 0);
+  const std::string output = tool.Output();
+  EXPECT_EQ(output.substr(output.find(linked)), linked + "[1] dat->表3<-dat\n[1] dat->a##b<-dat\n[1] closed\n");
 }
 
 }  // namespace
