@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "updater/listed_path.h"
 #include "updater/listed_time.h"
 #include "updater/update_list.h"
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto file = updater::ParseFileLine(line);
       if (!file) continue;
       FUZZ_CHECK(updater::IsPlainFileName(file->name));
-      FUZZ_CHECK(updater::IsSafeRelativePath(file->directory));
+      FUZZ_CHECK(updater::IsSafeDirectory(file->directory));
       if (file->time) updater::FormatListedTime(updater::ListedTimeToUtcFileTime(*file->time));
       updater::FormatSizeKb(file->size);
       const std::string address = updater::DownloadAddressOf(*file, "http://h/", "p", enciphered);
