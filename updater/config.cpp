@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/ascii_text.h"
 #include "cipher.h"
 
 namespace updater {
@@ -45,11 +46,8 @@ bool HiddenSettings::Write(std::string_view word, std::string_view storedValue) 
 }
 
 std::string HiddenSettings::SoftwareName() const {
-  std::string stored = ReadStored(setting::kSoftwareName, EncipherText(kDefaultSoftwareName));
-  const auto first = stored.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const auto last = stored.find_last_not_of(' ');
-  return DecipherText(std::string_view(stored).substr(first, last - first + 1));
+  const std::string stored = ReadStored(setting::kSoftwareName, EncipherText(kDefaultSoftwareName));
+  return DecipherText(base::Trimmed(stored, " "));
 }
 
 }  // namespace updater

@@ -11,13 +11,6 @@ constexpr DWORD kPieceSize = 256 * 1024;
 constexpr ULONGLONG kProgressEveryMs = 100;
 constexpr ULONGLONG kSpeedSampleMs = 500;
 
-struct FileCloser {
-  void operator()(HANDLE file) const {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  }
-};
-using UniqueFile = std::unique_ptr<void, FileCloser>;
-
 bool QueryNumber(HINTERNET request, DWORD query, DWORD& value) {
   DWORD size = sizeof value;
   return HttpQueryInfoA(request, query | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr) != FALSE;
@@ -55,19 +48,19 @@ void FileDownloader::UpdateSpeed(ULONGLONG now) {
 }
 
 bool FileDownloader::Fetch(const std::string& address, HANDLE file, const DownloadTimeouts& timeouts) {
-  InternetHandle session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  base::UniqueInternet session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return false;
   DWORD connect = timeouts.connectMs, send = timeouts.sendMs, receive = timeouts.receiveMs;
-  InternetSetOptionA(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
-  InternetSetOptionA(session.get(), INTERNET_OPTION_SEND_TIMEOUT, &send, sizeof send);
-  InternetSetOptionA(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
-  InternetHandle request(InternetOpenUrlA(session.get(), address.c_str(), nullptr, 0,
-                                          INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
+  InternetSetOptionA(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+  InternetSetOptionA(session.Get(), INTERNET_OPTION_SEND_TIMEOUT, &send, sizeof send);
+  InternetSetOptionA(session.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+  base::UniqueInternet request(InternetOpenUrlA(session.Get(), address.c_str(), nullptr, 0,
+                                                INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0));
   if (!request) return false;
   DWORD status = 0;
-  if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status) || status != 200) return false;
+  if (!QueryNumber(request.Get(), HTTP_QUERY_STATUS_CODE, status) || status != 200) return false;
   DWORD length = 0;
-  const bool lengthKnown = QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, length);
+  const bool lengthKnown = QueryNumber(request.Get(), HTTP_QUERY_CONTENT_LENGTH, length);
   handler_(DownloadEvent::SizeKnown, lengthKnown ? length : 0);
 
   std::vector<char> piece(kPieceSize);
@@ -77,7 +70,7 @@ bool FileDownloader::Fetch(const std::string& address, HANDLE file, const Downlo
   for (;;) {
     if (cancel_) return false;
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), piece.data(), kPieceSize, &read)) return false;
+    if (!InternetReadFile(request.Get(), piece.data(), kPieceSize, &read)) return false;
     if (read == 0) break;
     DWORD written = 0;
     if (!WriteFile(file, piece.data(), read, &written, nullptr) || written != read) return false;
@@ -97,14 +90,14 @@ bool FileDownloader::Fetch(const std::string& address, HANDLE file, const Downlo
 void FileDownloader::Transfer(std::string address, std::string destination, DownloadTimeouts timeouts) {
   bool complete = false;
   try {
-    UniqueFile file(
+    const base::UniqueHandle file(
         CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() != INVALID_HANDLE_VALUE) {
-      complete = Fetch(address, file.get(), timeouts);
+    if (file) {
+      complete = Fetch(address, file.Get(), timeouts);
       if (!complete) {
         // Leave nothing that could pass for the file.
-        SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
-        SetEndOfFile(file.get());
+        SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN);
+        SetEndOfFile(file.Get());
       }
     }
   } catch (...) {

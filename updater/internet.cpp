@@ -12,15 +12,15 @@ namespace updater {
 std::string FetchUrl(std::string_view address) {
   std::string url(address);
   std::replace(url.begin(), url.end(), '\\', '/');
-  InternetHandle session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  base::UniqueInternet session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session) return {};
-  InternetHandle request(InternetOpenUrlA(session.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
+  base::UniqueInternet request(InternetOpenUrlA(session.Get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
   if (!request) return {};
   std::string body;
   char piece[2048];
   for (;;) {
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), piece, sizeof piece, &read) || read == 0) break;
+    if (!InternetReadFile(request.Get(), piece, sizeof piece, &read) || read == 0) break;
     body.append(piece, read);
     toolkit::ProcessPendingMessages();
   }

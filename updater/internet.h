@@ -3,16 +3,12 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 
-namespace updater {
+#include "base/win_handles.h"
 
-struct InternetHandleCloser {
-  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
+namespace updater {
 
 inline constexpr char kUserAgent[] = "ijlx.plm";
 

@@ -2,30 +2,24 @@
 
 #include <array>
 
+#include "base/ascii_text.h"
+
 namespace updater {
 namespace {
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
 // Windows opens these as devices in any folder and with any extension.
 bool IsDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, name.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   static constexpr std::array<std::string_view, 6> kDevices = {"con", "prn", "aux", "nul", "conin$", "conout$"};
   for (std::string_view device : kDevices)
-    if (EqualNoCase(base, device)) return true;
-  if (base.size() == 4 && (EqualNoCase(base.substr(0, 3), "com") || EqualNoCase(base.substr(0, 3), "lpt")) &&
-      base[3] >= '0' && base[3] <= '9')
+    if (base::EqualNoCase(stem, device)) return true;
+  if (stem.size() == 4 &&
+      (base::EqualNoCase(stem.substr(0, 3), "com") || base::EqualNoCase(stem.substr(0, 3), "lpt")) && stem[3] >= '0' &&
+      stem[3] <= '9')
     return true;
   return false;
 }

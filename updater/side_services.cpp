@@ -4,48 +4,29 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <memory>
 
+#include "base/ascii_text.h"
+#include "base/win_handles.h"
 #include "toolkit/codepage.h"
 
 namespace updater {
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const {
-    if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // The program file path of a process; empty when it cannot be read.
 std::string ProgramPathOf(DWORD processId) {
-  UniqueHandle modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
-  if (modules.get() != INVALID_HANDLE_VALUE) {
+  const base::UniqueHandle modules(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
+  if (modules) {
     MODULEENTRY32W module{};
     module.dwSize = sizeof module;
-    if (Module32FirstW(modules.get(), &module)) return toolkit::WideToText(module.szExePath);
+    if (Module32FirstW(modules.Get(), &module)) return toolkit::WideToText(module.szExePath);
   }
   // Some systems refuse module snapshots of other processes; the image name
   // names the same file.
-  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  const base::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return {};
   wchar_t path[MAX_PATH * 2];
   DWORD size = MAX_PATH * 2;
-  if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return {};
+  if (!QueryFullProcessImageNameW(process.Get(), 0, path, &size)) return {};
   return toolkit::WideToText(std::wstring_view(path, size));
 }
 
@@ -53,14 +34,14 @@ std::string ProgramPathOf(DWORD processId) {
 template <typename Found>
 void ForEachMatchingProcess(std::string_view names, std::string_view directory, bool trimNames, Found found) {
   EnableDebugPrivilege();
-  const std::string wanted = "/" + Lower(names) + "/";
-  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (snapshot.get() == INVALID_HANDLE_VALUE) return;
+  const std::string wanted = "/" + base::AsciiLower(names) + "/";
+  const base::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
-    std::string name = Lower(toolkit::WideToText(entry.szExeFile));
-    if (trimNames) name = Trimmed(name);
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+    std::string name = base::AsciiLower(toolkit::WideToText(entry.szExeFile));
+    if (trimNames) name = base::Trimmed(name, " ");
     if (name.empty() || wanted.find("/" + name + "/") == std::string::npos) continue;
     if (!directory.empty()) {
       const std::string path = ProgramPathOf(entry.th32ProcessID);
@@ -94,14 +75,13 @@ bool SetAutoStart(bool enabled, const std::string& valueName, const std::string&
 }
 
 bool EnableDebugPrivilege() {
-  HANDLE rawToken = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &rawToken)) return false;
-  UniqueHandle token(rawToken);
+  base::UniqueHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Put())) return false;
   TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
   privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
   if (!LookupPrivilegeValueA(nullptr, "SeDebugPrivilege", &privileges.Privileges[0].Luid)) return false;
-  return AdjustTokenPrivileges(token.get(), FALSE, &privileges, sizeof privileges, nullptr, nullptr) != FALSE;
+  return AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof privileges, nullptr, nullptr) != FALSE;
 }
 
 bool IsProgramRunning(std::string_view names, std::string_view directory) {
@@ -117,11 +97,11 @@ bool IsProgramRunning(std::string_view names, std::string_view directory) {
 void CloseRunningCopies(std::string_view names, std::string_view directory) {
   ForEachMatchingProcess(names, directory, true, [&](DWORD processId) {
     if (processId == GetCurrentProcessId()) return true;  // never ourselves
-    UniqueHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId));
+    const base::UniqueHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId));
     if (process) {
-      TerminateProcess(process.get(), 0);
+      TerminateProcess(process.Get(), 0);
       // Its files are free only once it is gone.
-      WaitForSingleObject(process.get(), 5000);
+      WaitForSingleObject(process.Get(), 5000);
     }
     return true;
   });
@@ -168,7 +148,7 @@ bool PutTextOnClipboard(std::string_view text) {
 }
 
 bool IsWebAddress(std::string_view address) {
-  const std::string lower = Lower(Trimmed(address));
+  const std::string lower = base::AsciiLower(base::Trimmed(address, " "));
   for (std::string_view scheme : {"http://", "https://"})
     if (lower.size() > scheme.size() && lower.compare(0, scheme.size(), scheme) == 0) return true;
   return false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/ascii_text.h"
 #include "cipher.h"
 #include "internet.h"
 #include "pinyin.h"
@@ -32,12 +33,6 @@ constexpr DWORD kTimedMessageMs = 3000;
 BOOL CALLBACK CloseWindowOfThread(HWND window, LPARAM) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
-}
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -97,7 +92,7 @@ void Updater::RunUpdateCheck() {
   if (!header.manualDownload.empty()) {
     fullPackageLink_.SetVisible(true);
     manualDownloadButton_.SetEnabled(true);
-    settings_.Write(setting::kManualDownload, EncipherText(Trimmed(header.manualDownload)));
+    settings_.Write(setting::kManualDownload, EncipherText(base::Trimmed(header.manualDownload, " ")));
   }
 
   plan_ = BuildUpdatePlan(list, header, downloadServer_, productDir_, runDirectory_, &LastWriteTime);

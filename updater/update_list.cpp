@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/ascii_text.h"
 #include "cipher.h"
 
 namespace updater {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::string_view kPlainSeparator = "~~~";
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 bool MatchesAt(std::string_view text, size_t at, std::string_view pattern) {
@@ -20,7 +20,7 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view pattern) {
     if (IsLeadByte(pattern[k]) && k + 1 < pattern.size()) {
       if (text[at + k] != pattern[k] || text[at + k + 1] != pattern[k + 1]) return false;
       ++k;
-    } else if (FoldCase(text[at + k]) != FoldCase(pattern[k])) {
+    } else if (base::AsciiLower(text[at + k]) != base::AsciiLower(pattern[k])) {
       return false;
     }
   }

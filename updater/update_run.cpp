@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
+#include "base/whole_file.h"
+#include "base/win_handles.h"
 #include "byte_restore.h"
 #include "cipher.h"
 #include "product.h"
@@ -19,15 +22,6 @@ namespace updater {
 namespace {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 // Creates `directory` (ending with "\") and every missing parent, level by
 // level; a drive ("C:\") is never created.
@@ -41,48 +35,9 @@ void CreateDirectories(const std::string& directory) {
 
 // True when the file cannot be opened for writing with all sharing denied.
 bool IsHeldByAnotherProgram(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return true;
-  CloseHandle(file);
-  return false;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (int64_t{1} << 40)) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      DWORD read = 0;
-      const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
-      if (!ReadFile(file, bytes.data() + done, want, &read, nullptr) || read == 0) break;
-      done += read;
-    }
-    bytes.resize(done);
-  }
-  CloseHandle(file);
-  return bytes;
-}
-
-// Writes the whole of `bytes` to `path` and flushes it; false when any of it
-// could not be written.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
-    ok = WriteFile(file, bytes.data() + done, want, &written, nullptr) && written == want;
-    done += written;
-  }
-  ok = FlushFileBuffers(file) && ok;
-  CloseHandle(file);
-  return ok;
+  const base::UniqueHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !file;
 }
 
 }  // namespace
@@ -92,14 +47,14 @@ bool ApplyListedTime(const std::string& path, int64_t utcFileTime) {
   char shortPath[260];
   const DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
   const std::string openPath = length > 0 && length < sizeof shortPath ? std::string(shortPath, length) : path;
-  HANDLE file = CreateFileA(openPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  base::UniqueHandle file(CreateFileA(openPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   FILETIME time;
   time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(utcFileTime));
   time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(utcFileTime) >> 32);
-  const bool set = SetFileTime(file, &time, &time, &time) != FALSE;
-  CloseHandle(file);
+  const bool set = SetFileTime(file.Get(), &time, &time, &time) != FALSE;
+  file.Reset();
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
   return set;
 }
@@ -148,7 +103,7 @@ void Updater::DownloadOne(int row) {
   const TargetPath target = TargetOf(relative, runDirectory_);
   const std::string targetPath = target.directory + target.name;
   const std::string tmpPath = targetPath + ".tmp";
-  const bool isSelf = EqualNoCase(relative, programFileName_);
+  const bool isSelf = base::EqualNoCase(relative, programFileName_);
   CreateDirectories(target.directory);
   ShowHint("正在下载  " + relative);
   if (Exists(targetPath) && IsHeldByAnotherProgram(targetPath) && !isSelf) {
@@ -157,10 +112,7 @@ void Updater::DownloadOne(int row) {
   }
 
   DeleteFileA(tmpPath.c_str());
-  std::string address = entry.downloadAddress;
-  const size_t first = address.find_first_not_of(' ');
-  address =
-      first == std::string::npos ? std::string() : address.substr(first, address.find_last_not_of(' ') - first + 1);
+  const std::string address = base::Trimmed(entry.downloadAddress, " ");
   if (downloader_->Start(address, tmpPath, DownloadTimeouts{},
                          [this](DownloadEvent event, int64_t value) { OnDownloadEvent(event, value); })) {
     while (busy_) toolkit::WaitProcessingMessages(20);
@@ -169,14 +121,13 @@ void Updater::DownloadOne(int row) {
   }
   toolkit::WaitProcessingMessages(500);
 
-  const std::string restored = RestoreFileBytes(ReadWholeFile(tmpPath));
+  const std::string restored = RestoreFileBytes(base::ReadWholeFile(tmpPath).value_or(std::string()));
   bool placed = false;
   if (!restored.empty() && static_cast<int64_t>(restored.size()) >= entry.size) {
     // The checked content goes beside the target first and then replaces it
     // in one step: a failed write never leaves a half-written target.
     const std::string placedPath = isSelf ? targetPath + "t" : targetPath;
-    placed = WriteWholeFile(tmpPath, restored) &&
-             MoveFileExA(tmpPath.c_str(), placedPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    placed = base::WriteWholeFile(placedPath, restored);
     if (placed) ApplyListedTime(placedPath, entry.listedUtcFileTime);
   }
   if (!placed) {

@@ -1,6 +1,7 @@
 // The window, its controls at their places, and the start sequence.
 #include <ctime>
 
+#include "base/win_handles.h"
 #include "cipher.h"
 #include "internet.h"
 #include "product.h"
@@ -146,12 +147,9 @@ void Updater::OnTimerTick() {
       startup.cb = sizeof startup;
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = SW_HIDE;
-      PROCESS_INFORMATION process{};
-      if (CreateProcessA(shell.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                         runDirectory_.c_str(), &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-      }
+      base::UniqueProcessInformation process;
+      CreateProcessA(shell.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                     runDirectory_.c_str(), &startup, process.Put());
       EndProgram();
     }
     FinishAndStartAfterUpdate();
@@ -168,11 +166,8 @@ void Updater::FinishAndStartAfterUpdate() {
       startup.cb = sizeof startup;
       startup.dwFlags = STARTF_USESHOWWINDOW;
       startup.wShowWindow = SW_SHOWNORMAL;
-      PROCESS_INFORMATION process{};
-      if (CreateProcessA(path.c_str(), path.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-      }
+      base::UniqueProcessInformation process;
+      CreateProcessA(path.c_str(), path.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process.Put());
     }
   }
   EndProgram();

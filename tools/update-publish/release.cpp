@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "base/whole_file.h"
+#include "base/win_handles.h"
 #include "toolkit/codepage.h"
 #include "updater/byte_restore.h"
 #include "updater/listed_time.h"
@@ -19,44 +22,11 @@ struct ReleaseFile {
   updater::ListedFile listed;
 };
 
-bool ReadBytes(const std::wstring& path, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(file, &size) != FALSE;
-  bytes.assign(ok ? static_cast<size_t>(size.QuadPart) : 0, '\0');
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD read = 0;
-    ok = ReadFile(file, bytes.data() + done, static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24)), &read,
-                  nullptr) &&
-         read > 0;
-    done += read;
-  }
-  CloseHandle(file);
-  return ok;
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 24));
-    ok = WriteFile(file, bytes.data() + done, want, &written, nullptr) && written == want;
-    done += written;
-  }
-  CloseHandle(file);
-  return ok;
-}
-
 // Every file below `dir`, with its directory relative to the release root.
 std::string CollectFiles(const std::wstring& dir, const std::string& relativeDir, std::vector<ReleaseFile>& files) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return "cannot read folder " + toolkit::WideToUtf8(dir);
+  const base::UniqueFindHandle search(FindFirstFileW((dir + L"\\*").c_str(), &found));
+  if (!search) return "cannot read folder " + toolkit::WideToUtf8(dir);
   std::string problem;
   do {
     const std::wstring name = found.cFileName;
@@ -76,8 +46,7 @@ std::string CollectFiles(const std::wstring& dir, const std::string& relativeDir
                                                    found.ftLastWriteTime.dwLowDateTime);
     const int64_t size = static_cast<int64_t>((static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
     files.push_back({dir + L"\\" + name, {textName, updater::FormatListedTime(writeTime), size, relativeDir}});
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.Get(), &found));
   return problem;
 }
 
@@ -103,17 +72,17 @@ std::string PublishRelease(const PublishRequest& request) {
 
   std::vector<updater::ListedFile> listed;
   for (const ReleaseFile& file : files) {
-    std::string bytes;
-    if (!ReadBytes(file.path, bytes)) return "cannot read " + toolkit::WideToUtf8(file.path);
+    std::optional<std::string> bytes = base::ReadWholeFile(file.path);
+    if (!bytes) return "cannot read " + toolkit::WideToUtf8(file.path);
     const std::wstring stored =
         productFolder + L"\\" + toolkit::TextToWide(updater::StoredFileName(file.listed, request.list.enciphered));
     // The byte exchange is its own inverse: storing is restoring.
-    if (!WriteBytes(stored, updater::RestoreFileBytes(std::move(bytes))))
+    if (!base::WriteWholeFile(stored, updater::RestoreFileBytes(std::move(*bytes))))
       return "cannot write " + toolkit::WideToUtf8(stored);
     listed.push_back(file.listed);
   }
   const std::wstring listPath = productFolder + L"\\" + toolkit::TextToWide(updater::kUpdateListName);
-  if (!WriteBytes(listPath, updater::ComposeUpdateList(request.list, listed)))
+  if (!base::WriteWholeFile(listPath, updater::ComposeUpdateList(request.list, listed)))
     return "cannot write " + toolkit::WideToUtf8(listPath);
   return {};
 }
