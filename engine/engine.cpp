@@ -300,6 +300,18 @@ bool Engine::IsViewTarget(const std::string& targetId) {
   return false;
 }
 
+bool Engine::ReplacePage(View& view, const std::string& browserContextId) {
+  std::string targetId, sessionId;
+  if (!OpenPage(browserContextId, targetId, sessionId)) return false;
+  const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
+  view.Rebind(targetId, sessionId, browserContextId);
+  RerouteView(oldSession, sessionId, view.Id());
+  Send("Target.closeTarget", {{"targetId", oldTarget}});
+  if (!oldContext.empty() && oldContext != browserContextId)
+    Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
+  return true;
+}
+
 void Engine::RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t id) {
   View* view = views_.Find(id);
   if (!view) return;

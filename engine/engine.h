@@ -59,8 +59,11 @@ class Engine {
   // Makes a new page (in `browserContextId` when given) and attaches to it;
   // false when the browser refuses.
   bool OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId);
-  // A view's page changed: events of `newSession` now reach it.
-  void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
+  // Gives a view a new page (in `browserContextId` when given; the view's
+  // old context is disposed of when it is another), closing the old one;
+  // the caller then opens the view again (View::Reopen). False when the
+  // browser refuses, the view keeping its page.
+  bool ReplacePage(View& view, const std::string& browserContextId);
   void DestroyView(std::uint32_t id);
   View* FindView(std::uint32_t id) const { return views_.Find(id); }
   template <typename F>
@@ -111,6 +114,8 @@ class Engine {
   void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params);
   void AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params);
   bool IsViewTarget(const std::string& targetId);
+  // A view's page changed: events of `newSession` now reach it.
+  void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
   void OnDownload(const Json& params);  // UI thread
 
   std::map<std::uint32_t, FrameRef> frames_;

@@ -272,23 +272,15 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
       if (!made.ok) return;
       context = made.value.value("browserContextId", std::string());
     }
-    std::string targetId, sessionId;
-    if (!engine.OpenPage(context, targetId, sessionId)) {
+    const std::string address = view.Url();
+    if (!engine.ReplacePage(view, context)) {
       if (!context.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", context}});
       return;
     }
-    const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
-    const std::string address = view.Url();
-    view.Rebind(targetId, sessionId, context);
-    engine.RerouteView(oldSession, sessionId, view.Id());
-    engine.Send("Target.closeTarget", {{"targetId", oldTarget}});
-    if (!oldContext.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
     view.KeepProxyRelay(std::move(relay));
     const bool http = type == WKE_PROXY_HTTP;
     view.Overrides()->SetLogin(http ? user : "", http ? field(proxy->password, sizeof(proxy->password)) : "");
-    view.Open();
-    view.ApplySettings();
-    view.UpdateFetch();
+    view.Reopen();
     if (address != "about:blank" && !address.empty()) view.Navigate(address);
   });
 }

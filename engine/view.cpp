@@ -88,6 +88,17 @@ bool View::Open() {
   return RefreshFromFrameTree();
 }
 
+void View::Reopen() {
+  Open();
+  ApplySettings();
+  UpdateFetch();
+}
+
+void View::ReplaceCrashedPage() {
+  if (!crashed_) return;
+  if (engine_.ReplacePage(*this, browserContextId_)) Reopen();
+}
+
 bool View::RefreshFromFrameTree() {
   const CdpResult tree = Call("Page.getFrameTree");
   if (!tree.ok) return false;
@@ -133,6 +144,7 @@ void View::OnFrameNavigated(const Json& frame) {
 
 void View::HandleEvent(const std::string& method, const Json& params) {
   const bool wasCompleted = load_.completed;
+  const bool wasFailed = load_.failed;
   if (method == "Page.frameStartedNavigating") {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
   } else if (method == "Page.frameStartedLoading") {
@@ -201,6 +213,7 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   } else if (method == "Runtime.bindingCalled") {
     if (params.value("name", std::string()) == "__keloCursor") settings.cursor = params.value("payload", std::string());
   } else if (method == "Inspector.targetCrashed") {
+    crashed_ = true;
     load_.loading = false;
     load_.completed = true;
     load_.failed = true;
@@ -209,7 +222,10 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   } else if (method == "Page.frameRequestedNavigation") {
     navigationReasons_[params.value("frameId", std::string())] = params.value("reason", std::string());
   }
-  NotifyRoutines(method, params, wasCompleted);
+  // A crash ends the load as a failure even when the browser had called the
+  // load finished before it (the crash page's own load).
+  const bool crashEndedIt = method == "Inspector.targetCrashed" && !wasFailed;
+  NotifyRoutines(method, params, (!wasCompleted && load_.completed) || crashEndedIt);
 }
 
 void View::AddOverride(RequestOverride entry) {
@@ -256,7 +272,7 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   sessionId_ = std::move(sessionId);
   browserContextId_ = std::move(browserContextId);
   load_ = LoadState{};
-  navigating_ = awaitingStart_ = false;
+  navigating_ = awaitingStart_ = crashed_ = false;
   url_ = "about:blank";
   mainFrameId_.clear();
   frameUrls_.clear();
@@ -267,6 +283,7 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
 }
 
 void View::Navigate(const std::string& url) {
+  ReplaceCrashedPage();
   BeginOwnNavigation();
   engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_, number = ownNavigations_](CdpResult&& result) {
     Engine* engine = Engine::Get();
@@ -283,6 +300,7 @@ void View::Navigate(const std::string& url) {
 }
 
 void View::LoadHtml(const std::string& htmlUtf8) {
+  ReplaceCrashedPage();
   Call("Page.navigate", {{"url", "about:blank"}});
   Call("Page.setDocumentContent", {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
   load_ = LoadState{false, true, false, true, true};
@@ -300,6 +318,12 @@ void View::PostUrl(const std::string& url, const std::string& body) {
 }
 
 void View::Reload() {
+  if (crashed_) {
+    // The new page has no history: it loads what the crashed one showed.
+    const std::string address = url_;
+    Navigate(address);
+    return;
+  }
   BeginOwnNavigation();
   engine_.Send("Page.reload", Json::object(), sessionId_);
 }

@@ -72,6 +72,8 @@ class View {
 
   // Sets the page up (domains, size, paint); false when the page is unusable.
   bool Open();
+  // Sets a replacing page up as the old one was (switches, request pausing).
+  void Reopen();
   // A protocol event of this page, on the UI thread.
   void HandleEvent(const std::string& method, const Json& params);
   // A decoded paint frame, on the UI thread.
@@ -157,12 +159,15 @@ class View {
 
  private:
   void ResetLoad(bool loading);
+  // A page whose renderer crashed takes no more commands: the view's next
+  // load goes to a new page of the same browser context.
+  void ReplaceCrashedPage();
   // A navigation this view asked for: until the browser reports it started,
   // load events still coming for the page before belong to that page.
   void BeginOwnNavigation();
   // Calls the routines an event concerns; the last thing HandleEvent does,
   // since a routine may destroy this view.
-  void NotifyRoutines(const std::string& method, const Json& params, bool wasCompleted);
+  void NotifyRoutines(const std::string& method, const Json& params, bool loadEnded);
   void OnDialog(const Json& params);
   void OnBinding(const Json& params);
   void FinishLoad();
@@ -178,6 +183,7 @@ class View {
   LoadState load_;
   bool navigating_ = false;     // the main frame waits for its next document
   bool awaitingStart_ = false;  // see BeginOwnNavigation
+  bool crashed_ = false;        // the page's renderer ended
   // Counts own navigations: the answer to an older one (aborted by a newer
   // one, say) must not end the newer one's wait.
   std::uint64_t ownNavigations_ = 0;

@@ -99,12 +99,12 @@ wkeWindowFeatures Features(const Json& list) {
 
 }  // namespace
 
-void View::NotifyRoutines(const std::string& method, const Json& params, bool wasCompleted) {
+void View::NotifyRoutines(const std::string& method, const Json& params, bool loadEnded) {
   Engine& engine = engine_;
   const std::uint32_t id = id_;
   auto alive = [&] { return engine.FindView(id) == this; };
 
-  if (!wasCompleted && load_.completed) {
+  if (loadEnded) {
     FinishLoad();
     if (!alive()) return;
   }

@@ -461,6 +461,51 @@ TEST_F(EngineTest, ADeadRendererFailsFastAndTheProgramGoesOn) {
   wkeDestroyWebView(fresh);
 }
 
+void WKE_CALL NoteLoadResult(wkeWebView, void* results, wkeString, int result, wkeString) {
+  static_cast<std::vector<int>*>(results)->push_back(result);
+}
+
+TEST_F(EngineTest, ACrashedRendererFailsItsLoadAndTheNextLoadOpensTheViewAgain) {
+  server.Serve("/p", testing_support::Page("text/html", "<title>p</title>"));
+  server.Serve("/q", testing_support::Page("text/html", "<title>q</title>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/p")));
+  std::vector<int> results;
+  wkeOnLoadingFinish(view, &NoteLoadResult, &results);
+  // The crash page's own navigation ends without a document; the page it
+  // leaves crashes right after, which the view reports as its load failing.
+  auto expectCrashed = [&] {
+    ASSERT_TRUE(WaitFor([&] { return !results.empty() && results.back() == WKE_LOADING_FAILED; }));
+    EXPECT_TRUE(wkeIsLoadingCompleted(view) & 0xFF);
+    EXPECT_TRUE(wkeIsLoadingFailed(view) & 0xFF);
+    EXPECT_FALSE(wkeIsLoadingSucceeded(view) & 0xFF);
+    EXPECT_FALSE(wkeIsLoading(view) & 0xFF);
+  };
+  auto expectShown = [&](const char* path, const char* title) {
+    ASSERT_TRUE(WaitFor([&] { return (wkeIsLoadingCompleted(view) & 0xFF) && !(wkeIsLoading(view) & 0xFF); }));
+    EXPECT_TRUE(wkeIsLoadingSucceeded(view) & 0xFF);
+    EXPECT_EQ(std::string(wkeGetURL(view)), server.Url(path));
+    EXPECT_EQ(Eval(view, L"return document.title"), title);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back(), WKE_LOADING_SUCCEEDED);
+  };
+  wkeLoadURLW(view, L"chrome://crash");
+  expectCrashed();
+  // A reload loads the page that crashed, in a new renderer.
+  const int served = server.Count("/p");
+  results.clear();
+  wkeReload(view);
+  expectShown("/p", "p");
+  EXPECT_EQ(server.Count("/p"), served + 1);
+  // So does the next load after another crash.
+  results.clear();
+  wkeLoadURLW(view, L"chrome://crash");
+  expectCrashed();
+  results.clear();
+  wkeLoadURLW(view, Wide(server.Url("/q")).c_str());
+  expectShown("/q", "q");
+  wkeOnLoadingFinish(view, nullptr, nullptr);
+}
+
 // Run in a child process by the lifecycle test below.
 TEST(EngineChild, InitialiseUseFinalise) {
   if (!std::getenv("KELO_ENGINE_CHILD")) GTEST_SKIP() << "runs as a child of EngineLifecycle";
