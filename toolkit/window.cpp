@@ -8,6 +8,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"KeloToolkitWindow";
 constexpr UINT kRunCallMessage = WM_APP + 0x3A1;
+constexpr UINT kRunPostedMessage = WM_APP + 0x3A2;
 
 std::function<bool(const MSG&)>& MessageFilter() {
   static std::function<bool(const MSG&)> filter;
@@ -66,6 +67,29 @@ void Window::RunOnWindowThread(const std::function<void()>& call) {
   SendMessageW(hwnd_, kRunCallMessage, 0, reinterpret_cast<LPARAM>(&call));
 }
 
+void Window::PostToWindowThread(std::function<void()> call) {
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(call));
+  }
+  PostMessageW(hwnd_, kRunPostedMessage, 0, 0);
+}
+
+void Window::RunPostedCalls() {
+  // One call at a time, taken out before it runs: a call may wait and so
+  // process this same message again, and must find the rest still queued.
+  for (;;) {
+    std::function<void()> call;
+    {
+      std::lock_guard<std::mutex> lock(postedMutex_);
+      if (posted_.empty()) return;
+      call = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    call();
+  }
+}
+
 LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -122,6 +146,9 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case kRunCallMessage:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
       return 0;
+    case kRunPostedMessage:
+      RunPostedCalls();
+      return 0;
     case WM_DESTROY:
       if (onDestroy) onDestroy();
       return 0;
@@ -152,6 +179,17 @@ void WaitProcessingMessages(DWORD milliseconds) {
     const ULONGLONG now = GetTickCount64();
     if (now >= end) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  }
+}
+
+bool WaitForObjectProcessingMessages(HANDLE object, DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  for (;;) {
+    if (WaitForSingleObject(object, 0) == WAIT_OBJECT_0) return true;
+    if (!ProcessPendingMessages()) return false;  // the thread is quitting
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return false;
+    MsgWaitForMultipleObjects(1, &object, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
   }
 }
 

@@ -1,7 +1,9 @@
 // A top-level window. It reflects its children's notifications to their
 // toolkit objects and runs timers for any thread (see Timer).
 #pragma once
+#include <deque>
 #include <functional>
+#include <mutex>
 
 #include "control.h"
 #include "gdi.h"
@@ -32,12 +34,19 @@ class Window : public Control {
   // Runs `call` on the window's thread and waits for it; runs it at once on
   // that thread. Lets other threads start timers and such.
   void RunOnWindowThread(const std::function<void()>& call);
+  // Queues `call` to run on the window's thread and returns at once, so a
+  // worker hands its results over without ever waiting for (or touching)
+  // the window. Calls still queued when the window goes are dropped.
+  void PostToWindowThread(std::function<void()> call);
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  void RunPostedCalls();
 
   UniqueBrush background_;
+  std::mutex postedMutex_;  // guards posted_: workers add, the window thread takes
+  std::deque<std::function<void()>> posted_;
 };
 
 // Starts the system's move of a top-level window, as a press on a caption
@@ -57,6 +66,9 @@ bool ProcessPendingMessages();
 // Waits `milliseconds` while processing the calling thread's messages; ends
 // early when the thread is asked to quit.
 void WaitProcessingMessages(DWORD milliseconds);
+// Waits up to `milliseconds` for `object` to be signalled while processing
+// the calling thread's messages; true when it was signalled.
+bool WaitForObjectProcessingMessages(HANDLE object, DWORD milliseconds);
 // Runs the thread's message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 

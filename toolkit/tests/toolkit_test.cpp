@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "toolkit/button.h"
 #include "toolkit/hyperlink.h"
@@ -101,6 +102,45 @@ TEST_F(ToolkitTest, TimerStartedFromAnotherThreadTicksOnTheWindowThread) {
   toolkit::WaitProcessingMessages(100);
   EXPECT_EQ(ticks, 3) << "stopped after the third tick";
   EXPECT_TRUE(onWindowThread);
+}
+
+TEST_F(ToolkitTest, CallsPostedFromAnotherThreadRunOnTheWindowThreadInOrder) {
+  const DWORD windowThread = GetCurrentThreadId();
+  std::vector<int> ran;
+  bool onWindowThread = true;
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i)
+      window_.PostToWindowThread([&, i] {
+        onWindowThread &= GetCurrentThreadId() == windowThread;
+        ran.push_back(i);
+      });
+  });
+  worker.join();  // the worker never waited for the window thread
+  EXPECT_TRUE(ran.empty()) << "nothing runs before the window thread processes its messages";
+  for (int i = 0; i < 200 && ran.size() < 50; ++i) toolkit::WaitProcessingMessages(10);
+  ASSERT_EQ(ran.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ran[static_cast<size_t>(i)], i);
+  EXPECT_TRUE(onWindowThread);
+}
+
+// A wait for a program to end, or any object, keeps the window answering.
+TEST_F(ToolkitTest, WaitingForAnObjectProcessesMessages) {
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  bool ran = false;
+  window_.PostToWindowThread([&] { ran = true; });
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_FALSE(toolkit::WaitForObjectProcessingMessages(event, 300));
+  EXPECT_GE(GetTickCount64() - start, 250u);
+  EXPECT_TRUE(ran) << "a message that came during the wait was processed";
+
+  std::thread setter([event] {
+    Sleep(100);
+    SetEvent(event);
+  });
+  EXPECT_TRUE(toolkit::WaitForObjectProcessingMessages(event, 60000));
+  setter.join();
+  CloseHandle(event);
 }
 
 }  // namespace
