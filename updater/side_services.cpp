@@ -8,6 +8,7 @@
 #include "base/ascii_text.h"
 #include "base/win_handles.h"
 #include "toolkit/codepage.h"
+#include "toolkit/window.h"
 
 namespace updater {
 namespace {
@@ -100,8 +101,9 @@ void CloseRunningCopies(std::string_view names, std::string_view directory) {
     const base::UniqueHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId));
     if (process) {
       TerminateProcess(process.Get(), 0);
-      // Its files are free only once it is gone.
-      WaitForSingleObject(process.Get(), 5000);
+      // Its files are free only once it is gone; the window goes on
+      // painting and answering meanwhile.
+      toolkit::WaitForObjectProcessingMessages(process.Get(), 5000);
     }
     return true;
   });

@@ -2,6 +2,7 @@
 // gives a genuine one, reads it and lists the files that need an update.
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "base/ascii_text.h"
@@ -30,8 +31,11 @@ std::optional<int64_t> LastWriteTime(const std::string& path) {
 
 constexpr DWORD kTimedMessageMs = 3000;
 
-BOOL CALLBACK CloseWindowOfThread(HWND window, LPARAM) {
-  PostMessageW(window, WM_CLOSE, 0, 0);
+// Only the message box: the updater's own window shares its thread.
+BOOL CALLBACK CloseMessageBoxOfThread(HWND window, LPARAM) {
+  wchar_t className[16] = {};
+  if (GetClassNameW(window, className, 16) && std::wstring_view(className) == L"#32770")
+    PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
 }
 
@@ -42,6 +46,10 @@ std::string Updater::ServerAddress(int index) const {
 }
 
 void Updater::StartUpdateCheck() { std::thread(&Updater::RunUpdateCheck, this).detach(); }
+
+void Updater::PostHint(std::string text) {
+  window_.PostToWindowThread([this, text = std::move(text)] { ShowHint(text); });
+}
 
 void Updater::TimedMessage(const std::string& text) {
   using MessageBoxTimeoutFn = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT, WORD, DWORD);
@@ -56,46 +64,60 @@ void Updater::TimedMessage(const std::string& text) {
   std::thread([thread, shown] {
     Sleep(kTimedMessageMs + 500);
     if (!*shown) return;
-    EnumThreadWindows(thread, CloseWindowOfThread, 0);
+    EnumThreadWindows(thread, CloseMessageBoxOfThread, 0);
   }).detach();
   show(GetActiveWindow(), spaced.c_str(), "提示", 0x1040, 0, kTimedMessageMs);
   *shown = false;
 }
 
+// The worker: only the network and the files. What it finds goes to the
+// window thread, which shows it and decides how the program goes on.
 void Updater::RunUpdateCheck() {
-  productDir_ = PinyinInitials(softwareName_);
   static const char* const kConnecting[3] = {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。"};
-  std::string list;
-  for (int server = 0; server < 3; ++server) {
-    if (server > 0) toolkit::WaitProcessingMessages(1000);
-    ShowHint(kConnecting[server]);
-    downloadServer_ = ServerAddress(server);
-    list = AsText(FetchUrl(downloadServer_ + productDir_ + "/" + std::string(kUpdateListName)));
-    if (IsGenuineList(list)) break;
+  auto found = std::make_shared<CheckResult>();
+  found->productDir = PinyinInitials(softwareName_);
+  for (int server = 0; server < 3 && !found->genuine; ++server) {
+    if (server > 0) Sleep(1000);
+    PostHint(kConnecting[server]);
+    found->server = ServerAddress(server);
+    found->list =
+        AsText(FetchUrl(found->server + found->productDir + "/" + std::string(kUpdateListName), kMaxListBytes));
+    found->genuine = IsGenuineList(found->list);
   }
-  if (!IsGenuineList(list)) {
-    toolkit::WaitProcessingMessages(1000);
+  if (!found->genuine) {
+    Sleep(1000);
+  } else {
+    found->header = ReadListHeader(found->list);
+    if (!found->header.UpdatesSwitchedOff())
+      found->plan =
+          BuildUpdatePlan(found->list, found->header, found->server, found->productDir, runDirectory_, &LastWriteTime);
+  }
+  window_.PostToWindowThread([this, found] { ShowCheckResult(*found); });
+}
+
+void Updater::ShowCheckResult(const CheckResult& found) {
+  if (!found.genuine) {
     ShowHint("服务器连接失败！");
     TimedMessage(hint_.Text());
     EndProgram();
   }
   ShowHint("服务器连接成功！");
-
-  const ListHeader header = ReadListHeader(list);
-  if (header.UpdatesSwitchedOff()) {
+  productDir_ = found.productDir;
+  downloadServer_ = found.server;
+  if (found.header.UpdatesSwitchedOff()) {
     ShowHint(" 自动更新功能已关闭！");
     toolkit::WaitProcessingMessages(2000);
     EndProgram();
   }
-  announcement_ = header.Announcement();
+  announcement_ = found.header.Announcement();
   if (!announcement_.empty()) announcementBox_.SetText(announcement_);
-  if (!header.manualDownload.empty()) {
+  if (!found.header.manualDownload.empty()) {
     fullPackageLink_.SetVisible(true);
     manualDownloadButton_.SetEnabled(true);
-    settings_.Write(setting::kManualDownload, EncipherText(base::Trimmed(header.manualDownload, " ")));
+    settings_.Write(setting::kManualDownload, EncipherText(base::Trimmed(found.header.manualDownload, " ")));
   }
 
-  plan_ = BuildUpdatePlan(list, header, downloadServer_, productDir_, runDirectory_, &LastWriteTime);
+  plan_ = found.plan;
   startCountdown_ = plan_.startCountdown;
   endCountdown_ = plan_.endCountdown;
   if (!plan_.entries.empty()) {
@@ -120,8 +142,7 @@ void Updater::ShowPlan() {
     announcementBox_.SetVisible(true);
   }
   ShowHint(" 共 " + std::to_string(plan_.entries.size()) + " 个文件需要更新！");
-  // The hand-over: the window thread reads the plan only from here on.
-  window_.RunOnWindowThread([this] { stage_ = Stage::Ready; });
+  stage_ = Stage::Ready;
   updateButton_.SetEnabled(true);
   window_.SetVisible(true);
   timer_.Start(1000);

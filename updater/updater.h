@@ -1,7 +1,6 @@
 // The updater program: its window and controls, the start sequence, the
 // update check, the update run and the countdowns that drive them.
 #pragma once
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -42,15 +41,26 @@ class Updater {
   void FinishAndStartAfterUpdate();
   [[noreturn]] void EndProgram();
 
-  // Update check (worker thread).
+  // Update check: the worker fetches and reads the list; the window thread
+  // shows what it found.
+  struct CheckResult {
+    bool genuine = false;
+    std::string server;
+    std::string productDir;
+    std::string list;
+    ListHeader header;
+    UpdatePlan plan;
+  };
   void StartUpdateCheck();
   void RunUpdateCheck();
+  void PostHint(std::string text);
+  void ShowCheckResult(const CheckResult& found);
   void ShowHint(std::string_view text);
   void TimedMessage(const std::string& text);
   std::string ServerAddress(int index) const;
   void ShowPlan();
 
-  // Update run (window thread) and the downloader's events (its thread).
+  // Update run and the downloader's events, both on the window thread.
   void UpdateRun();
   void DownloadOne(int row);
   void OnDownloadEvent(DownloadEvent event, int64_t value);
@@ -74,12 +84,14 @@ class Updater {
   int64_t startCountdown_ = 0;
   int64_t endCountdown_ = 0;
 
-  // Run state shared with the downloader's handler: the run sets the row and
-  // the busy flag before a transfer starts; the handler clears the flag last.
+  // Run state, all on the window thread: the run sets the row and the busy
+  // flag before a transfer starts; the handler of the transfer's last event
+  // clears the flag.
   bool runStarted_ = false;
-  bool runInProgress_ = false;  // ticks that arrive while the run waits change nothing
-  std::atomic<int> currentRow_{0};
-  std::atomic<bool> busy_{false};
+  bool runInProgress_ = false;       // ticks that arrive while the run waits change nothing
+  bool checkingConnection_ = false;  // one connection check at a time
+  int currentRow_ = 0;
+  bool busy_ = false;
   double currentFileSize_ = 0;
   int64_t finishedBytes_ = 0;
   int failures_ = 0;

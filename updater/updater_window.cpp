@@ -109,9 +109,15 @@ void Updater::ShowHint(std::string_view text) { hint_.SetText(text); }
 
 void Updater::OnTimerTick() {
   if (stage_ == Stage::WaitingForNetwork) {
-    // No list has been read yet: only look for the network again.
+    // No list has been read yet: only look for the network again. The check
+    // processes messages while it waits, so a tick comes during a long one:
+    // it must not start a second check (and a second update check).
+    if (checkingConnection_) return;
+    checkingConnection_ = true;
     const std::string checkAddress = settings_.Read(setting::kConnectionCheck, EncipherText(kDefaultConnectionCheck));
-    if (CheckConnection(checkAddress)) {
+    const bool connected = CheckConnection(checkAddress);
+    checkingConnection_ = false;
+    if (connected && stage_ == Stage::WaitingForNetwork) {
       timer_.Stop();
       ContinueWhenConnected();
     }

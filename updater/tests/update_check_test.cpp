@@ -1,6 +1,10 @@
 // update.exe against test update servers on 127.0.0.1: which server it
 // takes, what it lists, and how it ends.
+#include <winsock2.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "toolkit/codepage.h"
 #include "tools/update-server/server.h"
@@ -25,6 +29,64 @@ void ExpectHintsInOrder(const Outcome& outcome, const std::vector<std::string>& 
   std::string seen;
   for (const std::string& hint : outcome.hints) seen += "[" + toolkit::WideToUtf8(toolkit::TextToWide(hint)) + "]";
   EXPECT_EQ(next, expected.size()) << "hints seen: " << seen;
+}
+
+// A listener on 127.0.0.1 whose queue of waiting connections is full: a
+// connection attempt gets no answer (its first packets are dropped and sent
+// again after 1, 2, 4, 8 s) until Release(), from which on every connection
+// is taken at once. Makes a connection check last as long as a test needs.
+class HeldListener {
+ public:
+  HeldListener() = default;
+  HeldListener(const HeldListener&) = delete;
+  HeldListener& operator=(const HeldListener&) = delete;
+  ~HeldListener() {
+    stop_ = true;
+    if (taker_.joinable()) taker_.join();
+    for (SOCKET s : {filler_, listener_})
+      if (s != INVALID_SOCKET) closesocket(s);
+  }
+
+  bool Start(int port) {
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(port));
+    if (listener_ == INVALID_SOCKET || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 0) != 0)
+      return false;
+    // One connection never taken fills the queue.
+    filler_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    return filler_ != INVALID_SOCKET && connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+
+  void Release() {
+    taker_ = std::thread([this] {
+      u_long nonBlocking = 1;
+      ioctlsocket(listener_, FIONBIO, &nonBlocking);
+      std::vector<SOCKET> taken;
+      while (!stop_) {
+        const SOCKET client = accept(listener_, nullptr, nullptr);
+        if (client != INVALID_SOCKET) taken.push_back(client);
+        Sleep(10);
+      }
+      for (SOCKET s : taken) closesocket(s);
+    });
+  }
+
+ private:
+  SOCKET listener_ = INVALID_SOCKET;
+  SOCKET filler_ = INVALID_SOCKET;
+  std::thread taker_;
+  std::atomic<bool> stop_{false};
+};
+
+int ListRequests(UpdateServer& server) {
+  int count = 0;
+  for (const std::string& path : server.RequestedPaths())
+    if (path.find("_update.txt") != std::string::npos) ++count;
+  return count;
 }
 
 TEST_F(UpdateCheckTest, TriesTheServersInOrderAndTakesTheFirstGenuineList) {
@@ -207,6 +269,64 @@ TEST_F(UpdateCheckTest, WaitsForTheNetworkAndGoesOnOnceItIsThere) {
   EXPECT_FALSE(listedBeforeNetwork);
   ExpectHintsInOrder(outcome, {" 共 1 个文件需要更新！", "1 秒后结束"});
   EXPECT_EQ(outcome.LastRows().size(), 1u);
+}
+
+// While waiting for the network the timer ticks every 10 s; a connection
+// check that takes longer than that spans a tick, which must not start a
+// second check: one title suffix, one list request, every row once.
+TEST_F(UpdateCheckTest, AConnectionCheckLongerThanATickStartsOneUpdateCheck) {
+  AddReleaseFile("a.dll", "new");
+  PublishRelease(L"--start-countdown -1 --end-countdown 2");
+  UpdateServer probe(serverRoot_.Path());
+  ASSERT_TRUE(probe.Start());
+  const int port = probe.Port();
+  const std::string checkAddress = probe.BaseAddress();
+  probe.Stop();  // the first check finds nothing listening
+  const std::string servers[3] = {server_.BaseAddress(), server_.BaseAddress(), server_.BaseAddress()};
+  run_.Configure(updater_test::kSoftwareName, servers, checkAddress);
+
+  HeldListener held;
+  bool waiting = false, doubled = false;
+  std::atomic<bool> heldStarted{false};
+  std::thread releaser;
+  size_t mostRows = 0;
+  const Outcome outcome = RunUpdater("", 90000, [&](const updater_test::Snapshot& s) {
+    if (!waiting && s.hint.find("：等待网络连接......") != std::string::npos) {
+      waiting = true;
+      heldStarted = held.Start(port);  // the tick at 10 s starts a check that hangs
+      // Past the tick at 20 s, while the first check still waits; it gets
+      // its answer at its next attempt (about 25 s).
+      releaser = std::thread([&held] {
+        Sleep(23000);
+        held.Release();
+      });
+    }
+    doubled |= s.title.find("Kelo测试 _ Kelo测试") != std::string::npos;
+    mostRows = std::max(mostRows, s.rows.size());
+  });
+  if (releaser.joinable()) releaser.join();
+  EXPECT_TRUE(outcome.exited);
+  ASSERT_TRUE(heldStarted);
+  EXPECT_FALSE(doubled) << "two update checks: the title was extended twice";
+  EXPECT_EQ(mostRows, 1u);
+  EXPECT_EQ(ListRequests(server_), 1);
+  ExpectHintsInOrder(outcome, {" 共 1 个文件需要更新！", "1 秒后结束"});
+}
+
+// The update check's worker only fetches and reads; the window thread shows
+// what it found, and the message that ends a failed check is the window
+// thread's, as every window of the updater is.
+TEST_F(UpdateCheckTest, TheFailureMessageBelongsToTheWindowThread) {
+  Configure(closedAddress_, closedAddress_, closedAddress_);
+  const Outcome outcome = RunUpdater("");
+  ASSERT_TRUE(outcome.exited);
+  bool sawMessage = false;
+  for (const auto& s : outcome.history) {
+    if (!s.messageBox) continue;
+    sawMessage = true;
+    EXPECT_TRUE(s.messageOnWindowThread) << "the message box was made by another thread";
+  }
+  EXPECT_TRUE(sawMessage);
 }
 
 }  // namespace

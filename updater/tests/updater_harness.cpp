@@ -1,8 +1,10 @@
 #include "updater_harness.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include "tests/support/child_process.h"
 #include "toolkit/codepage.h"
@@ -147,6 +149,8 @@ Snapshot Look(HANDLE process, DWORD processId) {
   }
   HWND main = search.main;
   if (!main) return s;
+  s.messageOnWindowThread =
+      search.message && GetWindowThreadProcessId(search.message, nullptr) == GetWindowThreadProcessId(main, nullptr);
   s.windowFound = true;
   s.visible = IsWindowVisible(main) != FALSE;
   s.title = WindowText(main);
@@ -187,7 +191,7 @@ bool Snapshot::operator==(const Snapshot& o) const {
          group == o.group && announcementVisible == o.announcementVisible && SameRect(announcement, o.announcement) &&
          linkVisible == o.linkVisible && updateEnabled == o.updateEnabled && updateCaption == o.updateCaption &&
          single == o.single && total == o.total && rows == o.rows && messageBox == o.messageBox &&
-         messageText == o.messageText;
+         messageText == o.messageText && messageOnWindowThread == o.messageOnWindowThread;
 }
 
 std::vector<std::vector<std::string>> Outcome::LastRows() const {
@@ -263,6 +267,12 @@ Outcome RunAndWatch(const std::string& program, const std::string& arguments, DW
   for (;;) {
     const bool ended = WaitForSingleObject(process.get(), 25) == WAIT_OBJECT_0;
     if (!ended) {
+      PROCESS_MEMORY_COUNTERS_EX memory{};
+      memory.cb = sizeof memory;
+      if (GetProcessMemoryInfo(process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
+        outcome.peakMemoryBytes =
+            std::max({outcome.peakMemoryBytes, static_cast<size_t>(memory.PrivateUsage),
+                      static_cast<size_t>(memory.PeakPagefileUsage), static_cast<size_t>(memory.PeakWorkingSetSize)});
       Snapshot s = Look(process.get(), info.dwProcessId);
       // A look the program's exit overtook may hold half-read rows.
       if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) continue;

@@ -54,7 +54,8 @@ struct Snapshot {
   std::vector<std::vector<std::string>> rows;
   bool messageBox = false;
   std::string messageText;
-  HWND link = nullptr;  // for tests that click
+  bool messageOnWindowThread = false;  // the box's thread is the main window's
+  HWND link = nullptr;                 // for tests that click
   HWND autoStart = nullptr;
 
   bool operator==(const Snapshot& other) const;
@@ -66,6 +67,10 @@ struct Outcome {
   std::vector<Snapshot> history;  // each change seen
   bool everVisible = false;
   std::vector<std::string> hints;  // each hint seen, in order, repeats folded
+  // The most memory the program held: its peak private bytes, or its peak
+  // working set when that is larger (Wine counts a program's heap only in
+  // the working set, whose peak the system keeps).
+  size_t peakMemoryBytes = 0;
   const Snapshot* Last() const { return history.empty() ? nullptr : &history.back(); }
   // The rows last seen while the list had any.
   std::vector<std::vector<std::string>> LastRows() const;
