@@ -4,14 +4,17 @@
 
 namespace updater {
 
+void RestoreEndGroups(char* head, char* tail) {
+  const size_t n = kStoredGroupSize;
+  std::swap_ranges(head, head + n, tail);
+  std::reverse(head, head + n);
+  std::reverse(tail, tail + n);
+}
+
 std::string RestoreFileBytes(std::string bytes) {
   const size_t n = kStoredGroupSize;
   if (bytes.size() < 2 * n) return bytes;
-  const auto head = bytes.begin();
-  const auto tail = bytes.end() - static_cast<std::ptrdiff_t>(n);
-  std::swap_ranges(head, head + static_cast<std::ptrdiff_t>(n), tail);
-  std::reverse(head, head + static_cast<std::ptrdiff_t>(n));
-  std::reverse(tail, bytes.end());
+  RestoreEndGroups(bytes.data(), bytes.data() + bytes.size() - n);
   return bytes;
 }
 

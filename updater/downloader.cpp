@@ -1,5 +1,7 @@
 #include "downloader.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "internet.h"
@@ -14,6 +16,21 @@ constexpr ULONGLONG kSpeedSampleMs = 500;
 bool QueryNumber(HINTERNET request, DWORD query, DWORD& value) {
   DWORD size = sizeof value;
   return HttpQueryInfoA(request, query | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr) != FALSE;
+}
+
+// The announced length as text: a file past 4 GB does not fit the number
+// form the system offers.
+std::optional<int64_t> ContentLength(HINTERNET request) {
+  char text[32];
+  DWORD size = sizeof text;
+  if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr) || size == 0 || size >= sizeof text)
+    return std::nullopt;
+  int64_t length = 0;
+  for (DWORD i = 0; i < size; ++i) {
+    if (text[i] < '0' || text[i] > '9' || length > (INT64_MAX - 9) / 10) return std::nullopt;
+    length = length * 10 + (text[i] - '0');
+  }
+  return length;
 }
 
 }  // namespace
@@ -59,9 +76,8 @@ bool FileDownloader::Fetch(const std::string& address, HANDLE file, const Downlo
   if (!request) return false;
   DWORD status = 0;
   if (!QueryNumber(request.Get(), HTTP_QUERY_STATUS_CODE, status) || status != 200) return false;
-  DWORD length = 0;
-  const bool lengthKnown = QueryNumber(request.Get(), HTTP_QUERY_CONTENT_LENGTH, length);
-  handler_(DownloadEvent::SizeKnown, lengthKnown ? length : 0);
+  const std::optional<int64_t> length = ContentLength(request.Get());
+  handler_(DownloadEvent::SizeKnown, length.value_or(0));
 
   std::vector<char> piece(kPieceSize);
   ULONGLONG lastProgress = 0;
@@ -84,7 +100,7 @@ bool FileDownloader::Fetch(const std::string& address, HANDLE file, const Downlo
   }
   handler_(DownloadEvent::Progress, received_);
   // A body that ends before its announced length was cut off.
-  return !lengthKnown || received_ >= static_cast<int64_t>(length);
+  return !length || received_ >= *length;
 }
 
 void FileDownloader::Transfer(std::string address, std::string destination, DownloadTimeouts timeouts) {

@@ -9,7 +9,7 @@
 
 namespace updater {
 
-std::string FetchUrl(std::string_view address) {
+std::string FetchUrl(std::string_view address, size_t maxBytes) {
   std::string url(address);
   std::replace(url.begin(), url.end(), '\\', '/');
   base::UniqueInternet session(InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
@@ -21,6 +21,7 @@ std::string FetchUrl(std::string_view address) {
   for (;;) {
     DWORD read = 0;
     if (!InternetReadFile(request.Get(), piece, sizeof piece, &read) || read == 0) break;
+    if (read > maxBytes - body.size()) return {};
     body.append(piece, read);
     toolkit::ProcessPendingMessages();
   }

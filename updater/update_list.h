@@ -17,6 +17,9 @@ namespace updater {
 // Header positions 2 to 20 of every genuine list; the publisher writes it.
 inline constexpr std::string_view kCheckText = "Kelo2018UpdateCheck";
 inline constexpr std::string_view kUpdateListName = "_update.txt";
+// A list is a text of a few kilobytes; an answer longer than this is no
+// list and is not read on (some thousand files fit in well under 1 MB).
+inline constexpr size_t kMaxListBytes = size_t{4} << 20;
 
 // Finds `pattern` from `from` on, byte by byte (the list's fixed positions
 // count bytes), ASCII letters matched without regard to case.

@@ -8,9 +8,10 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "base/ascii_text.h"
-#include "base/whole_file.h"
 #include "base/win_handles.h"
 #include "byte_restore.h"
 #include "cipher.h"
@@ -38,6 +39,44 @@ bool IsHeldByAnotherProgram(const std::string& path) {
   const base::UniqueHandle file(
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return !file;
+}
+
+bool ReadAt(HANDLE file, int64_t offset, char* bytes, DWORD size) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD read = 0;
+  return ReadFile(file, bytes, size, &read, &at) && read == size;
+}
+
+bool WriteAt(HANDLE file, int64_t offset, const char* bytes, DWORD size) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD written = 0;
+  return WriteFile(file, bytes, size, &written, &at) && written == size;
+}
+
+// Restores the stored byte order of a downloaded file where it lies: only
+// its two end groups move, so a file of any size needs two small buffers
+// (the whole file in memory ended a 32-bit updater at a file of 1.5 GB).
+// The file's size, flushed to the disk; nothing when it cannot be read or
+// written.
+std::optional<int64_t> RestoreInPlace(const std::string& path) {
+  base::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.Get(), &size)) return std::nullopt;
+  constexpr DWORD n = kStoredGroupSize;
+  if (size.QuadPart >= 2 * int64_t{n}) {
+    std::array<char, n> head, tail;
+    const int64_t tailAt = size.QuadPart - n;
+    if (!ReadAt(file.Get(), 0, head.data(), n) || !ReadAt(file.Get(), tailAt, tail.data(), n)) return std::nullopt;
+    RestoreEndGroups(head.data(), tail.data());
+    if (!WriteAt(file.Get(), 0, head.data(), n) || !WriteAt(file.Get(), tailAt, tail.data(), n)) return std::nullopt;
+  }
+  if (!FlushFileBuffers(file.Get())) return std::nullopt;
+  return size.QuadPart;
 }
 
 }  // namespace
@@ -113,21 +152,23 @@ void Updater::DownloadOne(int row) {
 
   DeleteFileA(tmpPath.c_str());
   const std::string address = base::Trimmed(entry.downloadAddress, " ");
-  if (downloader_->Start(address, tmpPath, DownloadTimeouts{},
-                         [this](DownloadEvent event, int64_t value) { OnDownloadEvent(event, value); })) {
+  if (downloader_->Start(address, tmpPath, DownloadTimeouts{}, [this](DownloadEvent event, int64_t value) {
+        // Called on the transfer's thread: shown by the window's.
+        window_.PostToWindowThread([this, event, value] { OnDownloadEvent(event, value); });
+      })) {
     while (busy_) toolkit::WaitProcessingMessages(20);
   } else {
     busy_ = false;
   }
   toolkit::WaitProcessingMessages(500);
 
-  const std::string restored = RestoreFileBytes(base::ReadWholeFile(tmpPath).value_or(std::string()));
+  const std::optional<int64_t> size = RestoreInPlace(tmpPath);
   bool placed = false;
-  if (!restored.empty() && static_cast<int64_t>(restored.size()) >= entry.size) {
-    // The checked content goes beside the target first and then replaces it
-    // in one step: a failed write never leaves a half-written target.
+  if (size && *size > 0 && *size >= entry.size) {
+    // The checked file goes beside the target first and then replaces it in
+    // one step: a failed write never leaves a half-written target.
     const std::string placedPath = isSelf ? targetPath + "t" : targetPath;
-    placed = base::WriteWholeFile(placedPath, restored);
+    placed = MoveFileExA(tmpPath.c_str(), placedPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (placed) ApplyListedTime(placedPath, entry.listedUtcFileTime);
   }
   if (!placed) {

@@ -166,3 +166,65 @@ TEST_P(SelfReplaceTest, ReplacesItselfFromAnotherWorkingDirectoryAndStartsTheAft
 INSTANTIATE_TEST_SUITE_P(OwnAndChineseName, SelfReplaceTest, ::testing::Values("update.exe", "更新.exe"));
 
 }  // namespace
+
+namespace {
+
+// Writes `megabytes` MB of Pattern-like bytes in pieces, never whole.
+bool WriteBigFile(const std::string& path, size_t megabytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  for (size_t mb = 0; ok && mb < megabytes; ++mb) {
+    const std::string piece = Pattern(1 << 20, static_cast<unsigned>(mb));
+    DWORD written = 0;
+    ok = WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr) && written == piece.size();
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+std::string ReadPiece(const std::string& path, int64_t offset, DWORD size) {
+  std::string bytes(size, '\0');
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD read = 0;
+  if (!ReadFile(file, bytes.data(), size, &read, &at)) read = 0;
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
+long long SizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// A listed file far larger than the updater's memory bound is streamed to
+// its ".tmp" file and restored there: the updater never holds it whole.
+TEST_F(UpdateRunTest, AFileOfHundredsOfMegabytesIsPlacedInBoundedMemory) {
+  constexpr size_t kMegabytes = 160;
+  constexpr size_t kBoundBytes = size_t{64} << 20;
+  ASSERT_TRUE(WriteBigFile(release_.File("big.bin"), kMegabytes));
+  PublishRelease(L"--start-countdown 1 --end-countdown 2");
+  ConfigureGoodServer();
+
+  const Outcome outcome = RunUpdater("- 52817", 240000);
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_TRUE(outcome.SawHint("全部文件更新完毕！"));
+  EXPECT_GT(outcome.peakMemoryBytes, 0u) << "the updater's memory could not be read";
+  EXPECT_LT(outcome.peakMemoryBytes, kBoundBytes) << "peak MB: " << (outcome.peakMemoryBytes >> 20);
+  const std::string placed = run_.File("big.bin");
+  ASSERT_EQ(SizeOf(placed), static_cast<long long>(kMegabytes << 20));
+  const int64_t last = static_cast<int64_t>((kMegabytes - 1) << 20);
+  EXPECT_TRUE(ReadPiece(placed, 0, 1 << 20) == Pattern(1 << 20, 0)) << "the first end restored";
+  EXPECT_TRUE(ReadPiece(placed, last, 1 << 20) == Pattern(1 << 20, kMegabytes - 1)) << "the last end restored";
+  EXPECT_TRUE(ReadPiece(placed, 77 << 20, 1 << 20) == Pattern(1 << 20, 77));
+  EXPECT_EQ(GetFileAttributesA((placed + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileA(placed.c_str());
+}
+
+}  // namespace
