@@ -276,7 +276,9 @@ TEST_F(UpdateCheckTest, WaitsForTheNetworkAndGoesOnOnceItIsThere) {
 // second check: one title suffix, one list request, every row once.
 TEST_F(UpdateCheckTest, AConnectionCheckLongerThanATickStartsOneUpdateCheck) {
   AddReleaseFile("a.dll", "new");
-  PublishRelease(L"--start-countdown -1 --end-countdown 2");
+  // The end countdown outlasts the slower of two overlapping checks, which
+  // gets its answer a few seconds after the faster one.
+  PublishRelease(L"--start-countdown -1 --end-countdown 12");
   UpdateServer probe(serverRoot_.Path());
   ASSERT_TRUE(probe.Start());
   const int port = probe.Port();
