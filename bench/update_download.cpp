@@ -1,5 +1,6 @@
 // The updater's downloader against curl: one 200 MB file from the test
-// update server on 127.0.0.1, each client in the same run.
+// update server on 127.0.0.1, each client in the same run; then update.exe
+// itself places a listed file of 1 GB, and its peak memory is taken.
 #include <windows.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include "tests/support/test_paths.h"
 #include "tools/update-server/server.h"
 #include "updater/downloader.h"
+#include "updater/tests/updater_harness.h"
 
 namespace {
 
@@ -37,6 +39,57 @@ std::string HostPath(const std::string& path) {
   std::string result = host;
   HeapFree(GetProcessHeap(), 0, host);
   return result;
+}
+
+// Writes `megabytes` MB of varied bytes in pieces.
+bool WriteBigFile(const std::string& path, size_t megabytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string block(1 << 20, '\0');
+  bool ok = true;
+  for (size_t mb = 0; ok && mb < megabytes; ++mb) {
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 13 + mb);
+    DWORD written = 0;
+    ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written == block.size();
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// update.exe places a listed file of 1 GB: streamed to its ".tmp" file and
+// restored there, its memory staying small whatever the file's size.
+void PlaceBigListedFile() {
+  constexpr size_t kMegabytes = 1024;
+  bool placed = false;
+  size_t peak = 0;
+  double seconds = -1;
+  {
+    testing_support::ScratchFolder release, serverRoot;
+    updater_test::RunDirectory run;
+    if (WriteBigFile(release.File("big.bin"), kMegabytes) &&
+        updater_test::Publish(L"build \"" + Wide(release.Path()) + L"\" \"" + Wide(serverRoot.Path()) +
+                              L"\" --name Bench --start-countdown 1 --end-countdown 1") == 0) {
+      DeleteFileA(release.File("big.bin").c_str());  // the served copy is enough
+      testserver::UpdateServer server(serverRoot.Path());
+      if (server.Start()) {
+        const std::string servers[3] = {server.BaseAddress(), server.BaseAddress(), server.BaseAddress()};
+        run.Configure("Bench", servers, server.BaseAddress());
+        const auto start = std::chrono::steady_clock::now();
+        const updater_test::Outcome outcome = updater_test::RunAndWatch(run.File("update.exe"), "- 52817", 900000);
+        seconds = Seconds(start);
+        peak = outcome.peakMemoryBytes;
+        placed = outcome.exited && SizeOf(run.File("big.bin")) == static_cast<long long>(kMegabytes << 20) &&
+                 GetFileAttributesA(run.File("big.bin.tmp").c_str()) == INVALID_FILE_ATTRIBUTES;
+        server.Stop();
+      }
+    }
+  }  // the folders and their gigabytes go here
+  std::printf("update.download.big_bytes=%zu\n", kMegabytes << 20);
+  std::printf("update.download.big_placed=%d\n", placed ? 1 : 0);
+  if (placed) std::printf("update.download.big_seconds=%.1f\n", seconds);
+  std::printf("update.download.peak_mb=%.1f\n", static_cast<double>(peak) / (1 << 20));
 }
 
 }  // namespace
@@ -127,5 +180,9 @@ int main() {
     std::printf("update.download.curl_mb_per_s=unavailable\n");
   }
   server.Stop();
+  DeleteFileA(served.File("big.bin").c_str());
+  DeleteFileA(curlOut.c_str());
+  DeleteFileA(received.File("ours.bin").c_str());
+  PlaceBigListedFile();
   return 0;
 }
