@@ -39,8 +39,9 @@ inline std::string RunPuppeteer(const std::string& name, const std::string& argu
     std::puts("puppeteer.skipped=no puppeteer-core (run through ./kelo bench)");
     return {};
   }
-  const std::string output = testing_support::RunShell(std::string("NODE_PATH='") + modules + "' node '" + dir +
-                                                       "/puppeteer_" + name + ".js' " + arguments);
+  const std::string output = testing_support::RunShell(
+      std::string("NODE_PATH='") + modules + "' node '" + dir + "/puppeteer_" + name + ".js' " + arguments,
+      10 * 60 * 1000);
   std::fputs(output.c_str(), stdout);
   return output;
 }

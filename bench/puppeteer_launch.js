@@ -6,7 +6,8 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-async function withPage(body) {
+// Chromium with a fresh profile, which close() ends and removes.
+async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelo-puppeteer-'));
   const browser = await puppeteer.launch({
     executablePath: '/usr/bin/chromium',
@@ -15,13 +16,23 @@ async function withPage(body) {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'],
   });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+async function withPage(body) {
+  const {browser, close} = await launch();
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 600});
     await body(page);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await close();
   }
 }
 
@@ -35,4 +46,4 @@ function run(body) {
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const sinceMs = (start) => Number(process.hrtime.bigint() - start) / 1e6;
 
-module.exports = {run, median, sinceMs};
+module.exports = {launch, run, median, sinceMs};

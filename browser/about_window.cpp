@@ -9,14 +9,6 @@ namespace {
 constexpr int kWidth = 465, kHeight = 231;
 constexpr COLORREF kTitleColor = RGB(33, 99, 210);
 
-toolkit::UniqueFont ScaledFont(int height, int weight) {
-  LOGFONTW look{};
-  GetObjectW(toolkit::DefaultFont(), sizeof look, &look);
-  look.lfHeight = -height;
-  look.lfWeight = weight;
-  return toolkit::UniqueFont(CreateFontIndirectW(&look));
-}
-
 }  // namespace
 
 void AboutWindow::ShowModal(HWND owner, const Skin& skin) {
@@ -43,7 +35,7 @@ bool AboutWindow::Create(HWND owner, const Skin& skin) {
   created &= closeButton_.Create({parent, {429, 0, 36, 22}, skin.aboutClose.Set(), "关闭"});
   closeButton_.SetBackdrop(kTitleColor);
   created &= nameLabel_.Create({parent, {278, 40, 152, 40}, "Kelo浏览器"});
-  nameFont_ = ScaledFont(24, FW_BOLD);
+  nameFont_ = toolkit::DefaultFontOfSize(24, FW_BOLD);
   nameLabel_.SetFont(nameFont_.get());
   nameLabel_.SetBackgroundColor(RGB(255, 255, 255));
   nameLabel_.SetTextColor(RGB(33, 99, 210));

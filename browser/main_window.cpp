@@ -17,14 +17,6 @@ MainWindow* theMainWindow = nullptr;
 
 constexpr int kWindowX = 50, kWindowY = 50, kWindowWidth = 933, kWindowHeight = 627;
 
-toolkit::UniqueFont ScaledFont(int height, int weight) {
-  LOGFONTW look{};
-  GetObjectW(toolkit::DefaultFont(), sizeof look, &look);
-  look.lfHeight = -height;
-  look.lfWeight = weight;
-  return toolkit::UniqueFont(CreateFontIndirectW(&look));
-}
-
 void MoveTo(toolkit::Control& control, const Box& box) { control.Move({box.x, box.y, box.width, box.height}); }
 
 void MoveLeft(toolkit::Control& control, int left) {
@@ -78,7 +70,7 @@ bool MainWindow::CreateControls() {
   created &= titleLabel_.Create({strip, {61, 4, 642, 25}, "Kelo浏览器"});
   titleLabel_.SetTransparent();
   titleLabel_.SetTextColor(RGB(255, 255, 255));
-  titleFont_ = ScaledFont(15, FW_BOLD);
+  titleFont_ = toolkit::DefaultFontOfSize(15, FW_BOLD);
   titleLabel_.SetFont(titleFont_.get());
 
   created &= menuButton_.Create({strip, {768, 1, 36, 22}, skin_.menu.Set(), "菜单"});
@@ -97,7 +89,7 @@ bool MainWindow::CreateControls() {
   addressInner_.SetTransparent();
   created &= addressBox_.Create({addressInner_.Handle(), {0, 7, 422, 24}, kMakerSiteAddress, true, false, true});
   addressBox_.SetBackgroundColor(RGB(255, 255, 255));
-  addressFont_ = ScaledFont(16, FW_NORMAL);
+  addressFont_ = toolkit::DefaultFontOfSize(16, FW_NORMAL);
   SendMessageW(addressBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(addressFont_.get()), TRUE);
   created &= openButton_.Create({strip, {641, 29, 36, 35}, skin_.open.Set(), "打开"});
   // The open button sits at the address field's right end, over it.

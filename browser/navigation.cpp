@@ -2,6 +2,7 @@
 // address box with its open button, and the menu's four items.
 #include <windows.h>
 
+#include "base/whole_file.h"
 #include "browser/about_window.h"
 #include "browser/addresses.h"
 #include "browser/main_window.h"
@@ -59,14 +60,8 @@ void MainWindow::ViewSource() {
   const std::string file = folder + "\\temp.html";
   // The folder is the engine's cookie folder and may not be there yet.
   CreateDirectoryW(toolkit::TextToWide(folder).c_str(), nullptr);
-  HANDLE out = CreateFileW(toolkit::TextToWide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out != INVALID_HANDLE_VALUE) {
-    // The page's text as the program holds it: code page 936, no terminator.
-    DWORD written = 0;
-    WriteFile(out, html.data(), static_cast<DWORD>(html.size()), &written, nullptr);
-    CloseHandle(out);
-  }
+  // The page's text as the program holds it: code page 936, no terminator.
+  base::WriteWholeFile(file, html);
   toolkit::ProcessPendingMessages();
   // Both paths quoted: the run directory may hold spaces.
   toolkit::RunCommandLine(toolkit::QuoteArgument(runDirectory_ + "\\Plugin\\notepad2.exe") + " " +

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "gdi.h"
+
 namespace toolkit {
 
 struct Rect {
@@ -54,6 +56,8 @@ class Control {
 
 // The font every control uses.
 HFONT DefaultFont();
+// The same face at `pixelHeight` (character height) and `weight`.
+UniqueFont DefaultFontOfSize(int pixelHeight, int weight);
 
 // Reflects a parent's WM_CTLCOLOR* message to the child's toolkit object;
 // null when the child keeps the system's look.

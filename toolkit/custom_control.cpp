@@ -21,6 +21,27 @@ bool CustomControl::CreateCustom(const wchar_t* className, DWORD style, HWND par
   return true;
 }
 
+bool CustomControl::HandlePaintMessage(UINT message, WPARAM wParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd_, &paint);
+      PaintContent(dc);
+      EndPaint(hwnd_, &paint);
+      return true;
+    }
+    case WM_PRINTCLIENT:  // a transparent child asks for what lies under it
+      PaintContent(reinterpret_cast<HDC>(wParam));
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT CALLBACK CustomControl::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // Custom controls hold children too (a picture box as a panel): their
   // notifications come back to them as they would from a window.

@@ -13,6 +13,11 @@ class CustomControl : public Control {
                     UINT classStyle = 0);
   // Return true when handled, with the message's result in `result`.
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+  // For controls that draw their whole face in `PaintContent`: handles the
+  // erase (nothing: the face covers it), paint and print-client messages;
+  // false for any other message.
+  bool HandlePaintMessage(UINT message, WPARAM wParam, LRESULT& result);
+  virtual void PaintContent(HDC) {}
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

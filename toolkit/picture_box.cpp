@@ -37,21 +37,8 @@ void PictureBox::PaintContent(HDC dc) {
 }
 
 bool PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-  result = 0;
+  if (HandlePaintMessage(message, wParam, result)) return true;
   switch (message) {
-    case WM_ERASEBKGND:
-      result = 1;
-      return true;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd_, &paint);
-      PaintContent(dc);
-      EndPaint(hwnd_, &paint);
-      return true;
-    }
-    case WM_PRINTCLIENT:  // a transparent child asks for what lies under it
-      PaintContent(reinterpret_cast<HDC>(wParam));
-      return true;
     case WM_SETCURSOR:
       if (!pointer_ || reinterpret_cast<HWND>(wParam) != hwnd_) return false;
       SetCursor(pointer_);

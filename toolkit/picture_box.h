@@ -36,7 +36,7 @@ class PictureBox : public CustomControl {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
-  void PaintContent(HDC dc);
+  void PaintContent(HDC dc) override;
 
   HBITMAP picture_ = nullptr;
   UniqueBrush background_;

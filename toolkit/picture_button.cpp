@@ -29,7 +29,7 @@ void PictureButton::SetLook(Look look) {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void PictureButton::Paint(HDC target) {
+void PictureButton::PaintContent(HDC target) {
   RECT client;
   GetClientRect(hwnd_, &client);
   // Drawn off screen first, so the parent's picture and ours never flicker.
@@ -50,19 +50,9 @@ void PictureButton::Paint(HDC target) {
   BitBlt(target, 0, 0, client.right, client.bottom, dc.get(), 0, 0, SRCCOPY);
 }
 
-bool PictureButton::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
-  result = 0;
+bool PictureButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (HandlePaintMessage(message, wParam, result)) return true;
   switch (message) {
-    case WM_ERASEBKGND:
-      result = 1;
-      return true;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd_, &paint);
-      Paint(dc);
-      EndPaint(hwnd_, &paint);
-      return true;
-    }
     case WM_MOUSEMOVE:
       if (!tracking_) {
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};

@@ -44,7 +44,7 @@ class PictureButton : public CustomControl {
  private:
   enum class Look { Normal, Hot, Pressed };
   void SetLook(Look look);
-  void Paint(HDC dc);
+  void PaintContent(HDC dc) override;
 
   PictureSet pictures_;
   Look look_ = Look::Normal;

@@ -109,12 +109,12 @@ RunningBrowser::~RunningBrowser() {
   CloseHandle(process_);
 }
 
-bool RunningBrowser::WaitForWindow(DWORD timeoutMs) {
+bool RunningBrowser::WaitForWindow(DWORD timeoutMs, DWORD settleMs) {
   const DWORD pid = processId_;
   main_ = poke::WaitFor([pid] { return poke::FindTopLevel("KeloToolkitWindow", "Kelo_browser", pid); }, timeoutMs);
   // A person does not click in the first moment either: the engine's first
   // page is still coming, and input then can be taken by its waits.
-  if (main_) Sleep(3000);
+  if (main_) Sleep(settleMs);
   return main_ != nullptr;
 }
 

@@ -55,8 +55,8 @@ class RunningBrowser {
   bool Started() const { return process_ != nullptr; }
   DWORD ProcessId() const { return processId_; }
 
-  // Waits for the main window to show; false after the time.
-  bool WaitForWindow(DWORD timeoutMs = 60000);
+  // Waits for the main window to show, then `settleMs` more; false after the time.
+  bool WaitForWindow(DWORD timeoutMs = 60000, DWORD settleMs = 3000);
   // Waits for the status bar to hold `text`; false after the time.
   bool WaitForStatus(const std::string& text, DWORD timeoutMs = 30000);
 

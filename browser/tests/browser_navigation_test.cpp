@@ -67,6 +67,20 @@ TEST_F(BrowserNavigation, EnterOpensTheAddressAsTheOpenButtonDoes) {
   EXPECT_EQ(run_.ReadSetting("Kelo_browser", "网址"), server_.Url("/c"));
 }
 
+TEST_F(BrowserNavigation, BackAndForwardShowTheirPagesInfo) {
+  // The browser may restore a page from its history without running it
+  // again: its title is then no news to the page, yet the window must show it.
+  Type(server_.Url("/b"));
+  poke::PressKey(browser_->AddressBox(), VK_RETURN);
+  ASSERT_TRUE(browser_->WaitForStatus("页面乙")) << browser_->Text(browser_->StatusBar());
+  poke::Click(browser_->Button("后退"));
+  EXPECT_TRUE(browser_->WaitForStatus("页面甲 → " + server_.Url("/a"))) << browser_->Text(browser_->StatusBar());
+  EXPECT_EQ(browser_->Text(browser_->AddressBox()), server_.Url("/a"));
+  poke::Click(browser_->Button("前进"));
+  EXPECT_TRUE(browser_->WaitForStatus("页面乙 → " + server_.Url("/b"))) << browser_->Text(browser_->StatusBar());
+  EXPECT_EQ(browser_->Text(browser_->AddressBox()), server_.Url("/b"));
+}
+
 TEST_F(BrowserNavigation, ThePortalOpensTheSecureHomePageAndShowsAsThePortal) {
   Type(browser::kPortalAddress);
   poke::PressKey(browser_->AddressBox(), VK_RETURN);

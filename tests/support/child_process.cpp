@@ -61,7 +61,7 @@ namespace testing_support {
 
 // Wine hands no pipes to Linux programs and gives no handle to wait on, so
 // the shell writes its output to a file and renames it when done.
-std::string RunShell(const std::string& command) {
+std::string RunShell(const std::string& command, unsigned long timeoutMs) {
   static int counter = 0;
   const std::string base = "/tmp/kelo-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
   std::string script = "{ " + command + "; } > " + base + ".part 2>&1; mv " + base + ".part " + base + ".out";
@@ -81,7 +81,7 @@ std::string RunShell(const std::string& command) {
   std::string windowsPath = "Z:" + base + ".out";
   for (char& c : windowsPath)
     if (c == '/') c = '\\';
-  for (int i = 0; i < 3000; ++i) {
+  for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end;) {
     HANDLE file = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

@@ -15,7 +15,7 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::wstring& commandLine, unsigned long timeoutMs = 60000);
 
 // Runs a Unix shell command line (tests run under Wine), waits for it and
-// gives its output (standard output and error).
-std::string RunShell(const std::string& command);
+// gives its output (standard output and error); "" after `timeoutMs`.
+std::string RunShell(const std::string& command, unsigned long timeoutMs = 30000);
 
 }  // namespace testing_support

@@ -95,7 +95,14 @@ int HttpServer::Count(const std::string& path) const {
 void HttpServer::AcceptLoop() {
   for (;;) {
     SOCKET client = accept(static_cast<SOCKET>(listener_), nullptr, nullptr);
-    if (client == INVALID_SOCKET) return;
+    if (client == INVALID_SOCKET) {
+      // A connection the browser dropped before it was taken fails this one
+      // accept; only a closed listener ends the loop.
+      const int error = WSAGetLastError();
+      if (stopping_ || error == WSAENOTSOCK || error == WSAEINVAL || error == WSAEINTR) return;
+      Sleep(1);
+      continue;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) {
       closesocket(client);
