@@ -24,6 +24,9 @@ namespace setting {
 // servers on this machine).
 inline constexpr std::string_view kServers[3] = {"服务器1", "服务器2", "服务器3"};
 inline constexpr std::string_view kConnectionCheck = "联网检测";
+// The public key lists must be signed with (hexadecimal, see
+// signature_text.h). Absent: lists are taken without a signature.
+inline constexpr std::string_view kListKey = "更新公钥";
 }  // namespace setting
 
 }  // namespace updater

@@ -8,8 +8,10 @@
 #include "base/ascii_text.h"
 #include "cipher.h"
 #include "internet.h"
+#include "list_signature.h"
 #include "pinyin.h"
 #include "product.h"
+#include "signature_text.h"
 #include "updater.h"
 
 namespace updater {
@@ -76,13 +78,21 @@ void Updater::RunUpdateCheck() {
   static const char* const kConnecting[3] = {"正在连接服务器①。。。", "正在连接服务器②。。。", "正在连接服务器③。。。"};
   auto found = std::make_shared<CheckResult>();
   found->productDir = PinyinInitials(softwareName_);
+  const std::string listKey = settings_.Read(setting::kListKey, "");
   for (int server = 0; server < 3 && !found->genuine; ++server) {
     if (server > 0) Sleep(1000);
     PostHint(kConnecting[server]);
     found->server = ServerAddress(server);
-    found->list =
-        AsText(FetchUrl(found->server + found->productDir + "/" + std::string(kUpdateListName), kMaxListBytes));
-    found->genuine = IsGenuineList(found->list);
+    const std::string address = found->server + found->productDir + "/" + std::string(kUpdateListName);
+    const std::string served = FetchUrl(address, kMaxListBytes);
+    found->list = AsText(served);
+    // With a key set, a list counts only with a valid signature of its exact
+    // bytes as served: anyone answering in a server's place can write the
+    // check text.
+    found->genuine =
+        IsGenuineList(found->list) &&
+        (listKey.empty() ||
+         IsListSignedBy(served, FetchUrl(address + std::string(kSignatureSuffix), kMaxSignatureFileBytes), listKey));
   }
   if (!found->genuine) {
     Sleep(1000);

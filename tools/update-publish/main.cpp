@@ -1,8 +1,11 @@
 // update-publish: prepares what an update server serves.
 //   update-publish encipher TEXT   prints the enciphered form of TEXT
 //   update-publish decipher HEX    prints the text HEX stands for
+//   update-publish keygen KEYFILE  makes a list signing key: the private key
+//                                  into KEYFILE, the public key printed
 //   update-publish build RELEASE_DIR SERVER_DIR --name SOFTWARE_NAME [options]
 //                                  writes the update list and the stored files
+//                                  (--sign KEYFILE: and the list's signature)
 // Command-line text arrives as UTF-16 and is taken as code page 936 bytes;
 // output is UTF-8, one line.
 #include <fcntl.h>
@@ -22,11 +25,12 @@ int Usage() {
   std::fputs(
       "usage: update-publish encipher TEXT\n"
       "       update-publish decipher HEX\n"
+      "       update-publish keygen KEYFILE\n"
       "       update-publish build RELEASE_DIR SERVER_DIR --name SOFTWARE_NAME\n"
       "              [--enciphered] [--announcement TEXT] [--announcement-flag 0|1]\n"
       "              [--after-update PROGRAM] [--start-countdown N] [--end-countdown N]\n"
       "              [--updates-off] [--manual-download ADDRESS] [--latest-version TEXT]\n"
-      "              [--version-digest TEXT]\n",
+      "              [--version-digest TEXT] [--sign KEYFILE]\n",
       stderr);
   return 2;
 }
@@ -59,6 +63,8 @@ int Build(int argc, wchar_t** argv) {
       request.list.updatesOff = true;
     } else if (!hasValue) {
       return Usage();
+    } else if (option == L"--sign") {
+      request.signingKeyFile = argv[++i];
     } else if (option == L"--name") {
       request.softwareName = value();
       named = true;
@@ -102,6 +108,16 @@ int wmain(int argc, wchar_t** argv) {
   const std::string text = toolkit::WideToText(argv[2]);
   if (command == L"encipher") {
     PrintLine(updater::EncipherText(text));
+    return 0;
+  }
+  if (command == L"keygen") {
+    std::string publicKey;
+    const std::string problem = publisher::MakeSigningKey(argv[2], publicKey);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "update-publish: %s\n", problem.c_str());
+      return 1;
+    }
+    PrintLine(publicKey);
     return 0;
   }
   if (command == L"decipher") {

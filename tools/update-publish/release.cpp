@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <optional>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "base/win_handles.h"
 #include "toolkit/codepage.h"
 #include "updater/byte_restore.h"
+#include "updater/list_signature.h"
 #include "updater/listed_time.h"
 #include "updater/pinyin.h"
+#include "updater/signature_text.h"
 #include "updater/update_list.h"
 
 namespace publisher {
@@ -56,7 +59,43 @@ void CreateFolders(const std::wstring& path) {
   CreateDirectoryW(path.c_str(), nullptr);
 }
 
+std::wstring FullPath(const std::wstring& path) {
+  wchar_t full[MAX_PATH * 2];
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 2, full, nullptr);
+  if (length == 0 || length >= MAX_PATH * 2) return path;
+  std::wstring text(full, length);
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+// A key file inside the served folder would be served with the list.
+bool IsInside(const std::wstring& path, const std::wstring& folder) {
+  std::wstring root = FullPath(folder);
+  if (root.empty() || root.back() != L'\\') root += L'\\';
+  return FullPath(path).compare(0, root.size(), root) == 0;
+}
+
+std::string SignBeside(const std::wstring& listPath, const std::string& list, const std::wstring& keyFile) {
+  const std::optional<std::string> key = base::ReadWholeFile(keyFile);
+  if (!key) return "cannot read the key file " + toolkit::WideToUtf8(keyFile);
+  const std::optional<std::string> signature = updater::SignList(list, *key);
+  if (!signature) return "the key file holds no signing key";
+  const std::wstring signaturePath = listPath + toolkit::TextToWide(updater::kSignatureSuffix);
+  if (!base::WriteWholeFile(signaturePath, *signature)) return "cannot write " + toolkit::WideToUtf8(signaturePath);
+  return {};
+}
+
 }  // namespace
+
+std::string MakeSigningKey(const std::wstring& keyFile, std::string& publicKey) {
+  if (GetFileAttributesW(keyFile.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return "the key file exists already: " + toolkit::WideToUtf8(keyFile);
+  const std::optional<updater::ListKeyPair> pair = updater::GenerateListKey();
+  if (!pair) return "the system made no key";
+  if (!base::WriteWholeFile(keyFile, pair->privateKey + "\r\n")) return "cannot write " + toolkit::WideToUtf8(keyFile);
+  publicKey = pair->publicKey;
+  return {};
+}
 
 std::string PublishRelease(const PublishRequest& request) {
   std::vector<ReleaseFile> files;
@@ -67,6 +106,8 @@ std::string PublishRelease(const PublishRequest& request) {
   });
   const std::string productDir = updater::PinyinInitials(request.softwareName);
   if (productDir.empty()) return "the software name is empty";
+  if (!request.signingKeyFile.empty() && IsInside(request.signingKeyFile, request.serverDir))
+    return "the key file lies in the served folder, where anyone could fetch it";
   const std::wstring productFolder = request.serverDir + L"\\" + toolkit::TextToWide(productDir);
   CreateFolders(productFolder);
 
@@ -82,9 +123,14 @@ std::string PublishRelease(const PublishRequest& request) {
     listed.push_back(file.listed);
   }
   const std::wstring listPath = productFolder + L"\\" + toolkit::TextToWide(updater::kUpdateListName);
-  if (!base::WriteWholeFile(listPath, updater::ComposeUpdateList(request.list, listed)))
-    return "cannot write " + toolkit::WideToUtf8(listPath);
-  return {};
+  const std::string list = updater::ComposeUpdateList(request.list, listed);
+  if (!base::WriteWholeFile(listPath, list)) return "cannot write " + toolkit::WideToUtf8(listPath);
+  const std::wstring signaturePath = listPath + toolkit::TextToWide(updater::kSignatureSuffix);
+  if (request.signingKeyFile.empty()) {
+    DeleteFileW(signaturePath.c_str());  // a signature of an earlier list would only mislead
+    return {};
+  }
+  return SignBeside(listPath, list, request.signingKeyFile);
 }
 
 }  // namespace publisher

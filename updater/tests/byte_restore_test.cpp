@@ -57,3 +57,28 @@ TEST(SelfReplaceCommand, DeletesRenamesAndStartsAgainOnlyWhenAsked) {
 }
 
 }  // namespace
+
+#include "updater/signature_text.h"
+
+namespace {
+
+TEST(SignatureText, HexLinesOfExactlyTheirSize) {
+  const std::string bytes("\x00\x01\xab\xff", 4);
+  EXPECT_EQ(updater::HexText(bytes), "0001abff");
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"0001abff", true},      {"0001ABFF", true},        {"0001abff\n", true}, {"0001abff\r\n", true},
+      {"0001abf", false},      {"0001abff0", false},      {"0001abfg", false},  {" 0001abff", false},
+      {"0001abff\n\n", false}, {"0001abff\r\r\n", false}, {"", false},          {"\n", false},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> read = updater::BytesOfHexLine(c.text, 4);
+    EXPECT_EQ(read.has_value(), c.taken) << c.text;
+    if (read && c.taken) EXPECT_EQ(*read, bytes) << c.text;
+  }
+  EXPECT_FALSE(updater::BytesOfHexLine("", 0) == std::nullopt) << "nothing is the hex text of nothing";
+}
+
+}  // namespace
