@@ -63,4 +63,12 @@ class UpdaterTest : public ::testing::Test {
   std::string closedAddress_;
 };
 
+// How often `server` was asked for the update list itself.
+inline int ListRequests(UpdateServer& server) {
+  int count = 0;
+  for (const std::string& path : server.RequestedPaths())
+    if (path.size() >= 11 && path.compare(path.size() - 11, 11, "_update.txt") == 0) ++count;
+  return count;
+}
+
 }  // namespace updater_test
