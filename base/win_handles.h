@@ -20,6 +20,8 @@ using UniqueFindHandle = UniqueAny<HandleKind<HANDLE, &FindClose, kNullHandle, k
 using UniqueSocket = UniqueAny<HandleKind<SOCKET, &closesocket, kInvalidHandle>>;
 using UniqueInternet = UniqueAny<HandleKind<HINTERNET, &InternetCloseHandle>>;
 using UniqueWindow = UniqueAny<HandleKind<HWND, &DestroyWindow>>;
+// Icons and cursors made by CreateIconIndirect (never shared ones).
+using UniqueIcon = UniqueAny<HandleKind<HICON, &DestroyIcon>>;
 
 // GDI objects and memory device contexts.
 template <typename GdiObject>

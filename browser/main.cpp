@@ -7,6 +7,7 @@
 #include "automation/program_page_automation.h"
 #include "automation/webview_script_host.h"
 #include "browser/main_window.h"
+#include "browser/probe.h"
 #include "browser/skin.h"
 #include "facade/web_browser.h"
 #include "toolkit/program_exit.h"
@@ -55,5 +56,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   static const browser::Skin skin = browser::LoadSkin();
   static browser::MainWindow window(*program.browser, skin, facade::ProgramDirectory());
   if (!window.Create()) toolkit::EndProgram(1);
+  static browser::ElementProbe probe(window, *program.automation, skin);
+  probe.Connect();
   toolkit::EndProgram(toolkit::RunMessageLoop());
 }

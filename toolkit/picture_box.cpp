@@ -52,6 +52,18 @@ bool PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& res
       if (!onDoubleClick) return false;
       onDoubleClick();
       return true;
+    case WM_MOUSEMOVE:
+      if (!onMouseMove) return false;
+      onMouseMove();
+      return true;
+    case WM_LBUTTONUP:
+      if (!onLeftButtonUp) return false;
+      onLeftButtonUp();
+      return true;
+    case WM_CAPTURECHANGED:
+      if (!onCaptureLost) return false;
+      onCaptureLost();
+      return true;
     default:
       return false;
   }

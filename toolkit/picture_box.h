@@ -31,6 +31,12 @@ class PictureBox : public CustomControl {
 
   std::function<void()> onLeftButtonDown;
   std::function<void()> onDoubleClick;
+  // Moves and the release reach the box over it, and wherever the pointer
+  // is while the box holds the mouse capture.
+  std::function<void()> onMouseMove;
+  std::function<void()> onLeftButtonUp;
+  // The box no longer holds the mouse capture, whoever took it.
+  std::function<void()> onCaptureLost;
 
  protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

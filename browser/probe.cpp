@@ -1,0 +1,134 @@
+#include "browser/probe.h"
+
+#include "browser/probe_pointer.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/window.h"
+
+namespace browser {
+namespace {
+
+// Name and id fields: focus, select all, then copy.
+void SelectAndCopy(toolkit::EditBox& field) {
+  const std::string text = field.Text();
+  SetFocus(field.Handle());
+  SendMessageW(field.Handle(), EM_SETSEL, 0, GetWindowTextLengthW(field.Handle()));
+  toolkit::PutTextOnClipboard(text);
+}
+
+// The outer-HTML field: copy first, then focus and select all.
+void CopyAndSelect(toolkit::EditBox& field) {
+  toolkit::PutTextOnClipboard(field.Text());
+  SetFocus(field.Handle());
+  SendMessageW(field.Handle(), EM_SETSEL, 0, GetWindowTextLengthW(field.Handle()));
+}
+
+}  // namespace
+
+ElementProbe::ElementProbe(MainWindow& window, automation::PageAutomation& page, const Skin& skin)
+    : window_(window), page_(page), skin_(skin), crosshair_(MakeCrosshairPointer(skin.crosshair.get())) {}
+
+void ElementProbe::Connect() {
+  toolkit::PictureBox& button = window_.ProbeButton();
+  button.onLeftButtonDown = [this] { OnPress(); };
+  // The button's class takes double-clicks: a quick second press arrives as
+  // one and must start the probe all the same.
+  button.onDoubleClick = [this] { OnPress(); };
+  button.onMouseMove = [this] { OnMove(); };
+  button.onLeftButtonUp = [this] { OnRelease(); };
+  // The capture taken away (another program, a system menu): the release
+  // will never come, so the outline goes now.
+  button.onCaptureLost = [this] { outline_.Hide(); };
+  ProbePanel& panel = window_.Probe();
+  panel.nameField.onDoubleClick = [&panel] { SelectAndCopy(panel.nameField); };
+  panel.idField.onDoubleClick = [&panel] { SelectAndCopy(panel.idField); };
+  panel.outerHtmlField.onDoubleClick = [&panel] { CopyAndSelect(panel.outerHtmlField); };
+  panel.closeButton.onClick = [this] { ClosePanel(); };
+}
+
+void ElementProbe::OnPress() {
+  if (probing_) {
+    // A second press while probing ends it; pointer and picture stay as they are.
+    probing_ = false;
+    outline_.Hide();
+    ReleaseCapture();
+    return;
+  }
+  probing_ = true;
+  toolkit::PictureBox& button = window_.ProbeButton();
+  button.SetPointer(crosshair_.Get());
+  SetCursor(crosshair_.Get());
+  button.SetPicture(nullptr);
+  toolkit::ProcessPendingMessages();
+  window_.Probe().Panel().SetVisible(true);
+  window_.LayOutMainWindow();
+  // The release may already have come among the pending messages; the
+  // capture would then outlast the press.
+  if (probing_) SetCapture(button.Handle());
+}
+
+void ElementProbe::OnMove() {
+  if (probing_) ProbeAtCursor();
+}
+
+void ElementProbe::OnRelease() {
+  if (!probing_) return;
+  probing_ = false;
+  outline_.Hide();
+  ReleaseCapture();
+  toolkit::PictureBox& button = window_.ProbeButton();
+  button.SetPointer(nullptr);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  button.SetPicture(skin_.crosshair.get());
+}
+
+void ElementProbe::ProbeAtCursor() {
+  ProbePanel& panel = window_.Probe();
+  for (toolkit::EditBox* field : {&panel.frameIndexField, &panel.frameField, &panel.sizeField, &panel.positionField,
+                                  &panel.nameField, &panel.idField, &panel.outerHtmlField})
+    field->SetText("");
+  POINT point{};
+  GetCursorPos(&point);
+  const HWND view = window_.Browser().GetHostWindow();
+  if (!view || WindowFromPoint(point) != view) {
+    outline_.Hide();
+    return;
+  }
+  ScreenToClient(view, &point);
+  const ProbeReading reading = MeasureElementAt(page_, point.x, point.y);
+  ShowReading(reading);
+  ShowOutline(view, reading);
+}
+
+void ElementProbe::ShowReading(const ProbeReading& r) {
+  ProbePanel& panel = window_.Probe();
+  panel.nameField.SetText(r.name);
+  panel.idField.SetText(r.id);
+  panel.outerHtmlField.SetText(r.outerHtml);
+  panel.frameIndexField.SetText(r.frameIndex);
+  panel.positionField.SetText(r.position);
+  panel.sizeField.SetText(r.size);
+  panel.frameField.SetText(r.frameHtml);
+}
+
+void ElementProbe::ShowOutline(HWND view, const ProbeReading& r) {
+  if (!r.outline) {
+    outline_.Hide();
+    return;
+  }
+  POINT corner{r.outline->left, r.outline->top};
+  ClientToScreen(view, &corner);
+  const RECT box{corner.x, corner.y, corner.x + r.outline->width, corner.y + r.outline->height};
+  RECT clip;
+  GetClientRect(view, &clip);
+  MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&clip), 2);
+  outline_.Show(window_.Handle(), box, clip);
+}
+
+void ElementProbe::ClosePanel() {
+  // Hidden, the panel gets no rows at the layout and the browser area takes
+  // its 55 rows back.
+  window_.Probe().Panel().SetVisible(false);
+  window_.LayOutMainWindow();
+}
+
+}  // namespace browser
