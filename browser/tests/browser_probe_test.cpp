@@ -270,8 +270,11 @@ TEST_F(BrowserProbe, ClosingThePanelGivesItsRowsBackAndProbingTakesThemAgain) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     Press();
+    // The layout moves the browser area first, then the panel.
     ASSERT_TRUE(WaitUntil([&] {
-      return IsWindowVisible(browser_->ProbePanel()) && browserHeight() == withoutPanel - 55;
+      const RECT placed = poke::PlaceOf(browser_->ProbePanel());
+      return IsWindowVisible(browser_->ProbePanel()) && browserHeight() == withoutPanel - 55 &&
+             placed.bottom - placed.top == 55;
     })) << browserHeight();
     const RECT panel = poke::PlaceOf(browser_->ProbePanel());
     EXPECT_EQ(panel.top, 73 + withoutPanel - 55 + 1);
