@@ -63,6 +63,7 @@ int main() {
   std::printf("engine.paint.frames=%d\n", frames);
   std::printf("engine.paint.fps=%.1f\n", frames / elapsed);
   if (frames > 0) std::printf("engine.paint.cpu_ms_per_frame=%.2f\n", cpu / frames);
-  bench::RunPuppeteer("paint", "'" + url + "' 5");
+  const double theirs = bench::Figure(bench::RunPuppeteer("paint", "'" + url + "' 5"), "puppeteer.paint.fps");
+  if (theirs > 0) std::printf("engine.paint.ratio=%.3f\n", frames / elapsed / theirs);
   return 0;
 }

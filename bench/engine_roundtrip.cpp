@@ -63,8 +63,11 @@ int main() {
   std::printf("engine.roundtrip.answers_correct=%d\n", correct ? 1 : 0);
   std::printf("engine.roundtrip.p50_ms=%.3f\n", ours);
   std::printf("engine.roundtrip.p99_ms=%.3f\n", Percentile(times, 0.99));
-  const double theirs = bench::Figure(bench::RunPuppeteer("roundtrip", "'" + url + "' " + std::to_string(kRuns)),
-                                      "puppeteer.roundtrip.p50_ms");
+  const double oursTail = Percentile(times, 0.99);
+  const std::string puppeteer = bench::RunPuppeteer("roundtrip", "'" + url + "' " + std::to_string(kRuns));
+  const double theirs = bench::Figure(puppeteer, "puppeteer.roundtrip.p50_ms");
+  const double theirsTail = bench::Figure(puppeteer, "puppeteer.roundtrip.p99_ms");
   if (theirs > 0) std::printf("engine.roundtrip.ratio=%.3f\n", ours / theirs);
+  if (theirsTail > 0) std::printf("engine.roundtrip.p99_ratio=%.3f\n", oursTail / theirsTail);
   return 0;
 }
