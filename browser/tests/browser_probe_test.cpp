@@ -9,7 +9,9 @@
 #include <string>
 
 #include "browser_harness.h"
+#include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
+#include "tests/support/test_paths.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/codepage.h"
 #include "tools/window-poke/poke.h"
@@ -148,6 +150,16 @@ class BrowserProbe : public ::testing::Test {
     }
     return true;
   }
+  // With KELO_PROBE_SCREENSHOT set to a file path, the screen as it is now
+  // (a probe in progress) is saved there, for a person to look at.
+  static void SaveScreenshot() {
+    char path[MAX_PATH * 2] = {};
+    if (!GetEnvironmentVariableA("KELO_PROBE_SCREENSHOT", path, sizeof path)) return;
+    const std::string program = testing_support::RunDirectory() + "\\screenshot.exe";
+    const std::string commandLine = "\"" + program + "\" \"" + path + "\"";
+    const auto result = testing_support::RunProgram(std::wstring(commandLine.begin(), commandLine.end()));
+    EXPECT_TRUE(result.started && result.exitCode == 0) << "screenshot of the probe to " << path;
+  }
   // The outline window while it shows, or null.
   HWND Outline() const { return poke::FindTopLevel("KeloProbeOutline", "", browser_->ProcessId()); }
 
@@ -194,6 +206,7 @@ TEST_F(BrowserProbe, FieldsAndOutlineFollowTheElementUnderThePointer) {
     })) << "the outline lies over the element";
     EXPECT_TRUE(GetWindowLongW(outline, GWL_EXSTYLE) & WS_EX_TRANSPARENT) << "the mouse goes through it";
   }
+  SaveScreenshot();
 
   SCOPED_TRACE("the pointer outside the browser area");
   RECT panel;
