@@ -58,8 +58,11 @@ class Rounds {
  public:
   void Add(std::function<void()> operation) { operations_.push_back({std::move(operation), {}}); }
   void Run() {
+    // Every other round runs them backwards: what the engine has left over
+    // from one operation (events, collection) falls on each of the others alike.
     for (int round = -kWarmUp; round < kRuns; ++round)
-      for (Timed& timed : operations_) {
+      for (std::size_t i = 0; i < operations_.size(); ++i) {
+        Timed& timed = operations_[round % 2 ? operations_.size() - 1 - i : i];
         const double start = bench::NowMs();
         timed.operation();
         if (round >= 0) timed.times.push_back(bench::NowMs() - start);
