@@ -63,7 +63,10 @@ namespace testing_support {
 // the shell writes its output to a file and renames it when done.
 std::string RunShell(const std::string& command, unsigned long timeoutMs) {
   static int counter = 0;
-  const std::string base = "/tmp/kelo-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+  // Wine numbers processes afresh in every prefix, so the process id alone
+  // repeats across runs: the start time keeps an earlier run's output apart.
+  const std::string base = "/tmp/kelo-shell-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(GetTickCount64()) + "-" + std::to_string(counter++);
   std::string script = "{ " + command + "; } > " + base + ".part 2>&1; mv " + base + ".part " + base + ".out";
   std::wstring line = L"Z:\\bin\\sh -c \"";
   for (char c : script) {
