@@ -28,7 +28,7 @@ bool AboutWindow::Create(HWND owner, const Skin& skin) {
   window_.SetBackgroundColor(RGB(255, 255, 255));
   HWND parent = window_.Handle();
   bool created = picture_.Create({parent, {0, -6, 264, 240}});
-  picture_.SetPicture(skin.about.get());
+  picture_.SetPicture(skin.about.Get());
   created &= titleLabel_.Create({parent, {0, 0, kWidth, 26}, " 关于浏览器"});
   titleLabel_.SetBackgroundColor(kTitleColor);
   titleLabel_.SetTextColor(RGB(255, 255, 255));
@@ -36,7 +36,7 @@ bool AboutWindow::Create(HWND owner, const Skin& skin) {
   closeButton_.SetBackdrop(kTitleColor);
   created &= nameLabel_.Create({parent, {278, 40, 152, 40}, "Kelo浏览器"});
   nameFont_ = toolkit::DefaultFontOfSize(24, FW_BOLD);
-  nameLabel_.SetFont(nameFont_.get());
+  nameLabel_.SetFont(nameFont_.Get());
   nameLabel_.SetBackgroundColor(RGB(255, 255, 255));
   nameLabel_.SetTextColor(RGB(33, 99, 210));
   created &= detailsLabel_.Create(

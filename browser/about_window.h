@@ -30,7 +30,7 @@ class AboutWindow {
   toolkit::Label nameLabel_;            // 标签1
   toolkit::Label detailsLabel_;         // 标签2
   toolkit::PictureBox borderTop_, borderLeft_, borderRight_, borderBottom_;
-  toolkit::UniqueFont nameFont_;
+  base::UniqueFont nameFont_;
 };
 
 }  // namespace browser

@@ -61,17 +61,17 @@ bool MainWindow::Create() {
 bool MainWindow::CreateControls() {
   HWND parent = window_.Handle();
   bool created = headerStrip_.Create({parent, {0, 0, 928, 75}});
-  headerStrip_.SetPicture(skin_.headerStrip.get());
+  headerStrip_.SetPicture(skin_.headerStrip.Get());
   HWND strip = headerStrip_.Handle();
 
   created &= avatar_.Create({strip, {5, 5, 45, 45}});
   avatar_.SetTransparent();
-  avatar_.SetPicture(skin_.avatar.get());
+  avatar_.SetPicture(skin_.avatar.Get());
   created &= titleLabel_.Create({strip, {61, 4, 642, 25}, "Kelo浏览器"});
   titleLabel_.SetTransparent();
   titleLabel_.SetTextColor(RGB(255, 255, 255));
   titleFont_ = toolkit::DefaultFontOfSize(15, FW_BOLD);
-  titleLabel_.SetFont(titleFont_.get());
+  titleLabel_.SetFont(titleFont_.Get());
 
   created &= menuButton_.Create({strip, {768, 1, 36, 22}, skin_.menu.Set(), "菜单"});
   created &= minimizeButton_.Create({strip, {808, 1, 36, 22}, skin_.minimize.Set(), "最小化"});
@@ -84,20 +84,20 @@ bool MainWindow::CreateControls() {
 
   created &= addressFrame_.Create({strip, {193, 29, 465, 35}});
   addressFrame_.SetTransparent();
-  addressFrame_.SetPicture(skin_.addressField.get());
+  addressFrame_.SetPicture(skin_.addressField.Get());
   created &= addressInner_.Create({addressFrame_.Handle(), {27, 0, 422, 36}});
   addressInner_.SetTransparent();
   created &= addressBox_.Create({addressInner_.Handle(), {0, 7, 422, 24}, kMakerSiteAddress, true, false, true});
   addressBox_.SetBackgroundColor(RGB(255, 255, 255));
   addressFont_ = toolkit::DefaultFontOfSize(16, FW_NORMAL);
-  SendMessageW(addressBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(addressFont_.get()), TRUE);
+  SendMessageW(addressBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(addressFont_.Get()), TRUE);
   created &= openButton_.Create({strip, {641, 29, 36, 35}, skin_.open.Set(), "打开"});
   // The open button sits at the address field's right end, over it.
   SetWindowPos(openButton_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   created &= probeButton_.Create({strip, {711, 31, 32, 32}});
   probeButton_.SetTransparent();
-  probeButton_.SetPicture(skin_.crosshair.get());
+  probeButton_.SetPicture(skin_.crosshair.Get());
   probeButton_.SetPointer(LoadCursorW(nullptr, IDC_HAND));
 
   created &= browserArea_.Create({parent, {2, 88, 800, 360}});
@@ -106,7 +106,7 @@ bool MainWindow::CreateControls() {
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
     created &= border->Create({parent, {0, 0, 1, 1}});
   created &= cornerGrip_.Create({parent, {916, 610, 16, 16}});
-  cornerGrip_.SetPicture(skin_.cornerGrip.get());
+  cornerGrip_.SetPicture(skin_.cornerGrip.Get());
   resizePointer_ = LoadCursorW(nullptr, IDC_SIZENWSE);
   cornerGrip_.SetPointer(resizePointer_);
   if (!created) return false;

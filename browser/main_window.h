@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "base/win_handles.h"
 #include "browser/about_window.h"
 #include "browser/probe_panel.h"
 #include "browser/skin.h"
 #include "facade/web_browser.h"
 #include "toolkit/edit_box.h"
-#include "toolkit/gdi.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/label.h"
 #include "toolkit/picture_box.h"
@@ -82,7 +82,7 @@ class MainWindow {
   toolkit::IniFile settings_;
   std::string title_;
   std::string displayAddress_;
-  toolkit::UniqueFont titleFont_, addressFont_;
+  base::UniqueFont titleFont_, addressFont_;
   HCURSOR resizePointer_ = nullptr;
 
   toolkit::Window window_;

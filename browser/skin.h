@@ -1,19 +1,19 @@
 // The browser's pictures, decoded once at start from the program's
 // resources and kept until the program ends.
 #pragma once
-#include "toolkit/gdi.h"
+#include "base/win_handles.h"
 #include "toolkit/picture_button.h"
 
 namespace browser {
 
 // The three pictures of one button, owned.
 struct ButtonPictures {
-  toolkit::UniqueBitmap normal, hot, pressed;
-  toolkit::PictureSet Set() const { return {normal.get(), hot.get(), pressed.get()}; }
+  base::UniqueBitmap normal, hot, pressed;
+  toolkit::PictureSet Set() const { return {normal.Get(), hot.Get(), pressed.Get()}; }
 };
 
 struct Skin {
-  toolkit::UniqueBitmap headerStrip, avatar, cornerGrip, crosshair, about, addressField;
+  base::UniqueBitmap headerStrip, avatar, cornerGrip, crosshair, about, addressField;
   ButtonPictures menu, minimize, maximize, restore, close, aboutClose;
   ButtonPictures back, forward, refresh, home, open, panelClose;
 };

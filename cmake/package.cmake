@@ -25,7 +25,7 @@ foreach(header ${kelo_public_headers})
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION include/${folder})
 endforeach()
 
-set(kelo_package_libraries facade automation_webview automation_desktop automation_scripts webview webview_pure)
+set(kelo_package_libraries facade automation_webview automation_desktop automation_scripts webview webview_pure base)
 foreach(library ${kelo_package_libraries})
   target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:include>)
 endforeach()

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "base/code_page_text.h"
+
 namespace engine {
 namespace {
 
@@ -19,22 +21,8 @@ WineGetUnixFileName WineUnixName() {
                 : nullptr;
 }
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int n =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
+std::wstring Wide(const std::string& utf8) { return base::ToUtf16(utf8, base::kCodePageUtf8); }
+std::string Utf8(const std::wstring& wide) { return base::FromUtf16(wide, base::kCodePageUtf8); }
 
 std::string ModuleDirectory() {
   HMODULE self = nullptr;

@@ -6,7 +6,7 @@
 
 namespace toolkit {
 
-inline constexpr unsigned kTextCodePage = 936;
+inline constexpr unsigned kTextCodePage = 936;  // base::kCodePage936
 
 std::string WideToText(std::wstring_view wide);
 std::wstring TextToWide(std::string_view text);

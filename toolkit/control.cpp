@@ -95,12 +95,12 @@ HFONT DefaultFont() {
   return font;
 }
 
-UniqueFont DefaultFontOfSize(int pixelHeight, int weight) {
+base::UniqueFont DefaultFontOfSize(int pixelHeight, int weight) {
   LOGFONTW look{};
   GetObjectW(DefaultFont(), sizeof look, &look);
   look.lfHeight = -pixelHeight;
   look.lfWeight = weight;
-  return UniqueFont(CreateFontIndirectW(&look));
+  return base::UniqueFont(CreateFontIndirectW(&look));
 }
 
 }  // namespace toolkit

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "gdi.h"
+#include "base/win_handles.h"
 
 namespace toolkit {
 
@@ -57,7 +57,7 @@ class Control {
 // The font every control uses.
 HFONT DefaultFont();
 // The same face at `pixelHeight` (character height) and `weight`.
-UniqueFont DefaultFontOfSize(int pixelHeight, int weight);
+base::UniqueFont DefaultFontOfSize(int pixelHeight, int weight);
 
 // Reflects a parent's WM_CTLCOLOR* message to the child's toolkit object;
 // null when the child keeps the system's look.

@@ -23,14 +23,14 @@ void EditBox::SelectAll() { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
 
 void EditBox::SetBackgroundColor(COLORREF color) {
   backgroundColor_ = color;
-  background_.reset(CreateSolidBrush(color));
+  background_.Reset(CreateSolidBrush(color));
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 HBRUSH EditBox::OnControlColor(HDC dc) {
   if (!background_) return nullptr;
   SetBkColor(dc, backgroundColor_);
-  return background_.get();
+  return background_.Get();
 }
 
 LRESULT CALLBACK EditBox::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {

@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 
+#include "base/win_handles.h"
 #include "control.h"
-#include "gdi.h"
 
 namespace toolkit {
 
@@ -36,7 +36,7 @@ class EditBox : public Control {
 
  private:
   static LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
-  UniqueBrush background_;
+  base::UniqueBrush background_;
   COLORREF backgroundColor_ = 0;
   UINT swallowedChar_ = 0;  // the character of a key onKeyDown took
 };

@@ -6,7 +6,7 @@ bool Hyperlink::Create(const CreateArgs& args) {
   LOGFONTW look{};
   GetObjectW(DefaultFont(), sizeof look, &look);
   look.lfUnderline = TRUE;
-  font_.reset(CreateFontIndirectW(&look));
+  font_.Reset(CreateFontIndirectW(&look));
   return CreateCustom(L"KeloHyperlink", args.visible ? WS_VISIBLE : 0, args.parent, args.rect, args.text);
 }
 
@@ -33,7 +33,7 @@ bool Hyperlink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       const int length = GetWindowTextLengthW(hwnd_);
       std::wstring text(static_cast<size_t>(length) + 1, L'\0');
       text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), length + 1)));
-      SelectedObject selected(dc, font_ ? font_.get() : DefaultFont());
+      const base::UniqueSelection selected = base::Select(dc, font_ ? font_.Get() : DefaultFont());
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, RGB(0, 0, 238));
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

@@ -3,8 +3,8 @@
 #pragma once
 #include <functional>
 
+#include "base/win_handles.h"
 #include "custom_control.h"
-#include "gdi.h"
 
 namespace toolkit {
 
@@ -25,7 +25,7 @@ class Hyperlink : public CustomControl {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
-  UniqueFont font_;
+  base::UniqueFont font_;
 };
 
 }  // namespace toolkit

@@ -26,14 +26,14 @@ void Label::SetTextColor(COLORREF color) {
 
 void Label::SetBackgroundColor(COLORREF color) {
   backgroundColor_ = color;
-  background_.reset(CreateSolidBrush(color));
+  background_.Reset(CreateSolidBrush(color));
   transparent_ = false;
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Label::SetTransparent() {
   transparent_ = true;
-  background_.reset();
+  background_.Reset();
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -63,7 +63,7 @@ HBRUSH Label::OnControlColor(HDC dc) {
   }
   if (background_) {
     SetBkColor(dc, backgroundColor_);
-    return background_.get();
+    return background_.Get();
   }
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return GetSysColorBrush(COLOR_BTNFACE);

@@ -3,8 +3,8 @@
 #pragma once
 #include <functional>
 
+#include "base/win_handles.h"
 #include "control.h"
-#include "gdi.h"
 
 namespace toolkit {
 
@@ -40,7 +40,7 @@ class Label : public Control {
   bool colored_ = false;
   COLORREF textColor_ = 0;
   COLORREF backgroundColor_ = 0;
-  UniqueBrush background_;
+  base::UniqueBrush background_;
   bool transparent_ = false;
 };
 

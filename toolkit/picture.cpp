@@ -31,27 +31,27 @@ bool IsAlphaDib(HBITMAP picture) {
 
 }  // namespace
 
-UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
+base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
   ComForDecoding com;
   ComRef<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.Out()))))
-    return nullptr;
+    return {};
   ComRef<IWICStream> stream;
   if (FAILED(factory->CreateStream(stream.Out())) ||
       FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size))))
-    return nullptr;
+    return {};
   ComRef<IWICBitmapDecoder> decoder;
   if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
-    return nullptr;
+    return {};
   ComRef<IWICBitmapFrameDecode> frame;
-  if (FAILED(decoder->GetFrame(0, frame.Out()))) return nullptr;
+  if (FAILED(decoder->GetFrame(0, frame.Out()))) return {};
   ComRef<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
       FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
                                    WICBitmapPaletteTypeCustom)))
-    return nullptr;
+    return {};
   UINT width = 0, height = 0;
-  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return nullptr;
+  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return {};
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = static_cast<LONG>(width);
@@ -60,20 +60,20 @@ UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-  if (!bitmap || !pixels) return nullptr;
+  base::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (!bitmap || !pixels) return {};
   const UINT stride = width * 4;
-  if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) return nullptr;
+  if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) return {};
   return bitmap;
 }
 
-UniqueBitmap LoadPictureResource(int id) {
+base::UniqueBitmap LoadPictureResource(int id) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-  if (!resource) return nullptr;
+  if (!resource) return {};
   HGLOBAL loaded = LoadResource(module, resource);
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes) return nullptr;
+  if (!bytes) return {};
   return DecodePicture(bytes, SizeofResource(module, resource));
 }
 
@@ -86,30 +86,30 @@ SIZE PictureSize(HBITMAP picture) {
 void DrawPicture(HDC dc, HBITMAP picture, const RECT& target) {
   if (!picture) return;
   const SIZE size = PictureSize(picture);
-  UniqueMemoryDc source(CreateCompatibleDC(dc));
-  SelectedObject selected(source.get(), picture);
+  base::UniqueMemoryDc source(CreateCompatibleDC(dc));
+  const base::UniqueSelection selected = base::Select(source.Get(), picture);
   const int width = target.right - target.left, height = target.bottom - target.top;
   if (IsAlphaDib(picture)) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, target.left, target.top, width, height, source.get(), 0, 0, size.cx, size.cy, blend);
+    AlphaBlend(dc, target.left, target.top, width, height, source.Get(), 0, 0, size.cx, size.cy, blend);
     return;
   }
   SetStretchBltMode(dc, HALFTONE);
-  StretchBlt(dc, target.left, target.top, width, height, source.get(), 0, 0, size.cx, size.cy, SRCCOPY);
+  StretchBlt(dc, target.left, target.top, width, height, source.Get(), 0, 0, size.cx, size.cy, SRCCOPY);
 }
 
-UniqueCursor MakeCursor(HBITMAP picture, int hotX, int hotY) {
+base::UniqueIcon MakeCursor(HBITMAP picture, int hotX, int hotY) {
   const SIZE size = PictureSize(picture);
-  if (!size.cx) return nullptr;
+  if (!size.cx) return {};
   // The colour picture's alpha shapes the pointer; the mask is only required.
-  UniqueBitmap mask(CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
+  base::UniqueBitmap mask(CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
   ICONINFO icon{};
   icon.fIcon = FALSE;
   icon.xHotspot = static_cast<DWORD>(hotX);
   icon.yHotspot = static_cast<DWORD>(hotY);
-  icon.hbmMask = mask.get();
+  icon.hbmMask = mask.Get();
   icon.hbmColor = picture;
-  return UniqueCursor(CreateIconIndirect(&icon));
+  return base::UniqueIcon(CreateIconIndirect(&icon));
 }
 
 }  // namespace toolkit

@@ -8,26 +8,22 @@
 #include <memory>
 #include <type_traits>
 
-#include "gdi.h"
+#include "base/win_handles.h"
 
 namespace toolkit {
 
 // A top-down 32-bit DIB section with premultiplied alpha; null when the
 // bytes are no picture the codecs know.
-UniqueBitmap DecodePicture(const void* bytes, std::size_t size);
+base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size);
 // The picture stored as resource `id` of type RCDATA in the program's file.
-UniqueBitmap LoadPictureResource(int id);
+base::UniqueBitmap LoadPictureResource(int id);
 
 SIZE PictureSize(HBITMAP picture);
 // Draws `picture` stretched over `target`: blended by its alpha when it is a
 // 32-bit DIB section (a decoded picture), copied otherwise.
 void DrawPicture(HDC dc, HBITMAP picture, const RECT& target);
 
-struct CursorDeleter {
-  void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
-};
-using UniqueCursor = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDeleter>;
 // A mouse pointer made of a decoded picture, with its hot spot at (x, y).
-UniqueCursor MakeCursor(HBITMAP picture, int hotX, int hotY);
+base::UniqueIcon MakeCursor(HBITMAP picture, int hotX, int hotY);
 
 }  // namespace toolkit

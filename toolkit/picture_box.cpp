@@ -15,7 +15,7 @@ void PictureBox::SetPicture(HBITMAP bitmap) {
 }
 
 void PictureBox::SetBackgroundColor(COLORREF color) {
-  background_.reset(CreateSolidBrush(color));
+  background_.Reset(CreateSolidBrush(color));
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -32,7 +32,7 @@ void PictureBox::PaintContent(HDC dc) {
   if (transparent_)
     PaintParentBackground(hwnd_, dc);
   else
-    FillRect(dc, &client, background_ ? background_.get() : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &client, background_ ? background_.Get() : GetSysColorBrush(COLOR_BTNFACE));
   DrawPicture(dc, picture_, client);
 }
 

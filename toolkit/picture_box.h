@@ -5,8 +5,8 @@
 #pragma once
 #include <functional>
 
+#include "base/win_handles.h"
 #include "custom_control.h"
-#include "gdi.h"
 
 namespace toolkit {
 
@@ -45,7 +45,7 @@ class PictureBox : public CustomControl {
   void PaintContent(HDC dc) override;
 
   HBITMAP picture_ = nullptr;
-  UniqueBrush background_;
+  base::UniqueBrush background_;
   bool transparent_ = false;
   HCURSOR pointer_ = nullptr;
 };

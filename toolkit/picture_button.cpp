@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "gdi.h"
+#include "base/win_handles.h"
 #include "picture.h"
 
 namespace toolkit {
@@ -33,21 +33,21 @@ void PictureButton::PaintContent(HDC target) {
   RECT client;
   GetClientRect(hwnd_, &client);
   // Drawn off screen first, so the parent's picture and ours never flicker.
-  UniqueMemoryDc dc(CreateCompatibleDC(target));
-  UniqueBitmap canvas(CreateCompatibleBitmap(target, client.right, client.bottom));
-  SelectedObject selected(dc.get(), canvas.get());
+  base::UniqueMemoryDc dc(CreateCompatibleDC(target));
+  base::UniqueBitmap canvas(CreateCompatibleBitmap(target, client.right, client.bottom));
+  const base::UniqueSelection selected = base::Select(dc.Get(), canvas.Get());
   if (hasBackdrop_) {
-    UniqueBrush brush(CreateSolidBrush(backdrop_));
-    FillRect(dc.get(), &client, brush.get());
+    base::UniqueBrush brush(CreateSolidBrush(backdrop_));
+    FillRect(dc.Get(), &client, brush.Get());
   } else {
-    FillRect(dc.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
-    PaintParentBackground(hwnd_, dc.get());
+    FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    PaintParentBackground(hwnd_, dc.Get());
   }
   HBITMAP picture = pictures_.normal;
   if (look_ == Look::Hot && pictures_.hot) picture = pictures_.hot;
   if (look_ == Look::Pressed && pictures_.pressed) picture = pictures_.pressed;
-  DrawPicture(dc.get(), picture, client);
-  BitBlt(target, 0, 0, client.right, client.bottom, dc.get(), 0, 0, SRCCOPY);
+  DrawPicture(dc.Get(), picture, client);
+  BitBlt(target, 0, 0, client.right, client.bottom, dc.Get(), 0, 0, SRCCOPY);
 }
 
 bool PictureButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -3,13 +3,13 @@
 namespace toolkit {
 
 bool ShapeBox::Create(const CreateArgs& args) {
-  brush_.reset(CreateSolidBrush(args.color));
+  brush_.Reset(CreateSolidBrush(args.color));
   return CreateCustom(L"KeloShapeBox", WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (args.visible ? WS_VISIBLE : 0), args.parent,
                       args.rect, "", CS_DBLCLKS);
 }
 
 void ShapeBox::SetColor(COLORREF color) {
-  brush_.reset(CreateSolidBrush(color));
+  brush_.Reset(CreateSolidBrush(color));
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -17,7 +17,7 @@ bool ShapeBox::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& resul
   if (message != WM_ERASEBKGND && message != WM_PRINTCLIENT) return false;
   RECT client;
   GetClientRect(hwnd_, &client);
-  FillRect(reinterpret_cast<HDC>(wParam), &client, brush_.get());
+  FillRect(reinterpret_cast<HDC>(wParam), &client, brush_.Get());
   result = 1;
   return true;
 }

@@ -2,8 +2,8 @@
 // window of a page view, or a panel of fields. Its class takes
 // double-clicks, so a view hosted in it receives them as double-clicks.
 #pragma once
+#include "base/win_handles.h"
 #include "custom_control.h"
-#include "gdi.h"
 
 namespace toolkit {
 
@@ -23,7 +23,7 @@ class ShapeBox : public CustomControl {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
-  UniqueBrush brush_;
+  base::UniqueBrush brush_;
 };
 
 }  // namespace toolkit

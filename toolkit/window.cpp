@@ -55,7 +55,7 @@ bool Window::Create(const CreateArgs& args) {
 }
 
 void Window::SetBackgroundColor(COLORREF color) {
-  background_.reset(CreateSolidBrush(color));
+  background_.Reset(CreateSolidBrush(color));
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -121,7 +121,7 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       if (background_) {
         RECT client;
         GetClientRect(hwnd_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.get());
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.Get());
         return 1;
       }
       break;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <mutex>
 
+#include "base/win_handles.h"
 #include "control.h"
-#include "gdi.h"
 
 namespace toolkit {
 
@@ -44,7 +44,7 @@ class Window : public Control {
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void RunPostedCalls();
 
-  UniqueBrush background_;
+  base::UniqueBrush background_;
   std::mutex postedMutex_;  // guards posted_: workers add, the window thread takes
   std::deque<std::function<void()>> posted_;
 };

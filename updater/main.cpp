@@ -2,6 +2,7 @@
 // mode, in which the window shows only when there is something to update.
 #include <windows.h>
 
+#include "base/code_page_text.h"
 #include "config.h"
 #include "updater.h"
 
@@ -21,12 +22,7 @@ std::string ProgramFileName() {
   }
   const size_t slash = path.find_last_of(L"\\/");
   const std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), text.data(), size, nullptr, nullptr);
-  return text;
+  return base::FromUtf16(name, CP_ACP);
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 namespace updater {
 namespace {
 
-using toolkit::SelectedObject;
-using toolkit::UniqueBitmap;
-
 struct Look {
   COLORREF top, bottom, mark;
   const wchar_t* caption;
@@ -18,31 +15,31 @@ void VerticalGradient(HDC dc, int width, int height, COLORREF top, COLORREF bott
   for (int y = 0; y < height; ++y) {
     const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
     auto mix = [t](int a, int b) { return static_cast<BYTE>(a + (b - a) * t); };
-    toolkit::UniqueBrush brush(
+    base::UniqueBrush brush(
         CreateSolidBrush(RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
                              mix(GetBValue(top), GetBValue(bottom)))));
     RECT line{0, y, width, y + 1};
-    FillRect(dc, &line, brush.get());
+    FillRect(dc, &line, brush.Get());
   }
 }
 
-UniqueBitmap Draw(HDC screen, int width, int height, const Look& look) {
-  UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
-  toolkit::UniqueMemoryDc dc(CreateCompatibleDC(screen));
+base::UniqueBitmap Draw(HDC screen, int width, int height, const Look& look) {
+  base::UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
+  base::UniqueMemoryDc dc(CreateCompatibleDC(screen));
   if (!bitmap || !dc) return bitmap;
-  SelectedObject selected(dc.get(), bitmap.get());
-  VerticalGradient(dc.get(), width, height, look.top, look.bottom);
+  const base::UniqueSelection selected = base::Select(dc.Get(), bitmap.Get());
+  VerticalGradient(dc.Get(), width, height, look.top, look.bottom);
 
   const int cx = width / 2, cy = height * 2 / 5, r = width / 3;
-  toolkit::UniqueBrush disc(CreateSolidBrush(RGB(255, 255, 255)));
-  toolkit::UniqueBrush mark(CreateSolidBrush(look.mark));
+  base::UniqueBrush disc(CreateSolidBrush(RGB(255, 255, 255)));
+  base::UniqueBrush mark(CreateSolidBrush(look.mark));
   HPEN noPen = static_cast<HPEN>(GetStockObject(NULL_PEN));
-  SelectedObject pen(dc.get(), noPen);
+  const base::UniqueSelection pen = base::Select(dc.Get(), noPen);
   {
-    SelectedObject brush(dc.get(), disc.get());
-    Ellipse(dc.get(), cx - r, cy - r, cx + r, cy + r);
+    const base::UniqueSelection brush = base::Select(dc.Get(), disc.Get());
+    Ellipse(dc.Get(), cx - r, cy - r, cx + r, cy + r);
   }
-  SelectedObject brush(dc.get(), mark.get());
+  const base::UniqueSelection brush = base::Select(dc.Get(), mark.Get());
   if (look.arrow) {
     const POINT arrow[] = {{cx - r / 4, cy - r * 3 / 5},
                            {cx + r / 4, cy - r * 3 / 5},
@@ -51,23 +48,23 @@ UniqueBitmap Draw(HDC screen, int width, int height, const Look& look) {
                            {cx, cy + r * 3 / 5},
                            {cx - r / 2, cy},
                            {cx - r / 4, cy}};
-    Polygon(dc.get(), arrow, 7);
+    Polygon(dc.Get(), arrow, 7);
   } else {
-    RoundRect(dc.get(), cx - r * 3 / 5, cy - r / 2, cx + r * 3 / 5, cy + r / 4, r / 3, r / 3);
+    RoundRect(dc.Get(), cx - r * 3 / 5, cy - r / 2, cx + r * 3 / 5, cy + r / 4, r / 3, r / 3);
     const POINT tail[] = {{cx - r / 5, cy + r / 5}, {cx + r / 8, cy + r / 5}, {cx - r / 3, cy + r / 2}};
-    Polygon(dc.get(), tail, 3);
+    Polygon(dc.Get(), tail, 3);
   }
 
   LOGFONTW font{};
   font.lfHeight = -height / 11;
   font.lfWeight = FW_BOLD;
   lstrcpyW(font.lfFaceName, L"Arial");
-  toolkit::UniqueFont captionFont(CreateFontIndirectW(&font));
-  SelectedObject selectedFont(dc.get(), captionFont.get());
-  SetBkMode(dc.get(), TRANSPARENT);
-  SetTextColor(dc.get(), RGB(255, 255, 255));
+  base::UniqueFont captionFont(CreateFontIndirectW(&font));
+  const base::UniqueSelection selectedFont = base::Select(dc.Get(), captionFont.Get());
+  SetBkMode(dc.Get(), TRANSPARENT);
+  SetTextColor(dc.Get(), RGB(255, 255, 255));
   RECT text{0, height * 7 / 10, width, height * 9 / 10};
-  DrawTextW(dc.get(), look.caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(dc.Get(), look.caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   return bitmap;
 }
 

@@ -1,13 +1,13 @@
 // The window's pictures, drawn at start: two side pictures the box
 // alternates between, and the announcement picture.
 #pragma once
-#include "toolkit/gdi.h"
+#include "base/win_handles.h"
 
 namespace updater {
 
 struct Pictures {
-  toolkit::UniqueBitmap side[2];
-  toolkit::UniqueBitmap announcement;
+  base::UniqueBitmap side[2];
+  base::UniqueBitmap announcement;
 };
 
 Pictures DrawPictures(int width, int height);

@@ -147,7 +147,7 @@ void Updater::ShowPlan() {
   if (!announcement_.empty()) {
     const toolkit::Rect list = files_.Bounds();
     announcementBox_.Move({list.x, list.y, list.width + 1, 186});
-    picture_.SetPicture(pictures_.announcement.get());
+    picture_.SetPicture(pictures_.announcement.Get());
     group_.SetText("更新公告");
     announcementBox_.SetVisible(true);
   }

@@ -43,7 +43,7 @@ bool Updater::CreateWindowAndControls() {
   HWND parent = window_.Handle();
   pictures_ = DrawPictures(136, 232);
   bool created = picture_.Create({parent, {0, 1, 136, 232}});
-  picture_.SetPicture(pictures_.side[0].get());
+  picture_.SetPicture(pictures_.side[0].Get());
   created &= group_.Create({parent, {kGroupX, kGroupY, 299, 230}, "更新列表"});
   created &= files_.Create({parent,
                             InGroup(6, 16, 286, 155),
@@ -102,7 +102,7 @@ void Updater::ContinueWhenConnected() {
 
 void Updater::SwitchSidePicture() {
   sidePicture_ = 1 - sidePicture_;
-  picture_.SetPicture(pictures_.side[sidePicture_].get());
+  picture_.SetPicture(pictures_.side[sidePicture_].Get());
 }
 
 void Updater::ShowHint(std::string_view text) { hint_.SetText(text); }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "base/win_handles.h"
 #include "webview/engine_library.h"
 #include "webview/engine_start.h"
-#include "webview/gdi_handles.h"
 #include "webview/input_flags.h"
 #include "webview/resize_border.h"
 #include "webview/view_keys.h"
@@ -244,18 +244,19 @@ LRESULT WebViewHost::HandleWindowMessage(HWND window, UINT message, WPARAM wPara
 
 LRESULT WebViewHost::Paint(HWND window) {
   node::wkeRepaintIfNeeded(view_);
-  const PaintScope paint(window);
+  const base::UniquePainting painting = base::BeginPainting(window);
+  const base::Painting& paint = painting.Get();
   RECT client{};
   GetClientRect(window, &client);
   // Only the part that needs painting is copied; an empty update rectangle
   // means the whole window was asked for.
   RECT area = client;
-  const RECT& asked = paint.area();
+  const RECT& asked = paint.paint.rcPaint;
   if (asked.left != asked.right && asked.top != asked.bottom) IntersectRect(&area, &asked, &client);
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   if (width != 0 && height != 0) {
-    BitBlt(paint.dc(), area.left, area.top, width, height, node::wkeGetViewDC(view_), area.left - client.left,
+    BitBlt(paint.dc, area.left, area.top, width, height, node::wkeGetViewDC(view_), area.left - client.left,
            area.top - client.top, SRCCOPY);
   }
   return 0;
@@ -274,16 +275,17 @@ void WKE_CALL WebViewHost::PresentPaintUpdate(wkeWebView, void* param, HDC dc, i
   SIZE size{picture.bmWidth, picture.bmHeight};
   POINT origin{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  const WindowDC screen(window);
-  if (UpdateLayeredWindow(window, screen.get(), nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA)) return;
+  const base::UniqueWindowDc windowDc = base::GetWindowDc(window);
+  const HDC screen = windowDc.Get().dc;
+  if (UpdateLayeredWindow(window, screen, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA)) return;
   // Some engine DCs cannot be read by the layered-window update directly: go
   // through a memory bitmap of our own once.
-  const MemoryDC memory(screen.get());
-  const GdiBitmap bitmap(screen.get(), size.cx, size.cy);
-  if (!memory.get() || !bitmap.get()) return;
-  const SelectedObject selected(memory.get(), bitmap.get());
-  BitBlt(memory.get(), 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY | CAPTUREBLT);
-  UpdateLayeredWindow(window, screen.get(), nullptr, &size, memory.get(), &origin, 0, &blend, ULW_ALPHA);
+  const base::UniqueMemoryDc memory(CreateCompatibleDC(screen));
+  const base::UniqueBitmap bitmap(CreateCompatibleBitmap(screen, size.cx, size.cy));
+  if (!memory || !bitmap) return;
+  const base::UniqueSelection selected = base::Select(memory.Get(), bitmap.Get());
+  BitBlt(memory.Get(), 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY | CAPTUREBLT);
+  UpdateLayeredWindow(window, screen, nullptr, &size, memory.Get(), &origin, 0, &blend, ULW_ALPHA);
 }
 
 LRESULT WebViewHost::HitTestResizeBorder(HWND window, LPARAM lParam) {

@@ -1,31 +1,22 @@
 #include "upgrade_request.h"
 
-#include <cctype>
 #include <map>
 
+#include "base/ascii_text.h"
 #include "base/base64.h"
 #include "engine/websocket_frame.h"
 
 namespace formfill {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+// Header values are trimmed of spaces and tabs only (RFC 9110's OWS).
+std::string Trim(std::string_view text) { return base::Trimmed(text, " \t"); }
 
 // True when the comma-separated header value lists `token` (case-insensitive).
 bool ListsToken(std::string_view value, std::string_view token) {
   while (!value.empty()) {
     const std::size_t comma = value.find(',');
-    if (Lower(Trim(value.substr(0, comma))) == token) return true;
+    if (base::AsciiLower(Trim(value.substr(0, comma))) == token) return true;
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }
@@ -57,7 +48,7 @@ UpgradeAnswer AnswerUpgradeRequest(std::string_view head) {
     const std::string_view line = head.substr(start, lineEnd - start);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return Refuse("400 Bad Request");
-    std::string& value = headers[Lower(Trim(line.substr(0, colon)))];
+    std::string& value = headers[base::AsciiLower(Trim(line.substr(0, colon)))];
     value += (value.empty() ? "" : ",") + std::string(Trim(line.substr(colon + 1)));
   }
 

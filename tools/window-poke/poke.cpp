@@ -2,15 +2,14 @@
 
 #include <vector>
 
+#include "base/code_page_text.h"
+
 namespace poke {
 namespace {
 
 std::string Narrow(const wchar_t* text, int length) {
   if (length <= 0) return {};
-  const int n = WideCharToMultiByte(936, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(936, 0, text, length, out.data(), n, nullptr, nullptr);
-  return out;
+  return base::FromUtf16(std::wstring_view(text, static_cast<size_t>(length)), base::kCodePage936);
 }
 
 struct Search {
