@@ -265,17 +265,17 @@ void View::OnDialog(const Json& params) {
 }
 
 void View::OnBinding(const Json& params) {
-  const std::string name = params.value("name", std::string());
+  const std::string binding = params.value("name", std::string());
   const std::string payload = params.value("payload", std::string());
-  if (name == "__keloTitle" && routines.title) {
+  if (binding == "__keloTitle" && routines.title) {
     const auto routine = routines.title;
     CallString title(payload);
     routine.fn(id_, routine.param, title);
-  } else if (name == "__keloHover" && routines.mouseOverUrl) {
+  } else if (binding == "__keloHover" && routines.mouseOverUrl) {
     const auto routine = routines.mouseOverUrl;
     CallString url(payload);
     routine.fn(id_, routine.param, url);
-  } else if (name == "__keloMedia" && routines.willMediaLoad) {
+  } else if (binding == "__keloMedia" && routines.willMediaLoad) {
     const auto routine = routines.willMediaLoad;
     const Json media = Json::parse(payload, nullptr, false);
     if (!media.is_object()) return;

@@ -127,7 +127,9 @@ class SelfReplaceTest : public UpdateRunTest, public ::testing::WithParamInterfa
 
 TEST_P(SelfReplaceTest, ReplacesItselfFromAnotherWorkingDirectoryAndStartsTheAfterUpdateProgram) {
   const std::string program = GetParam();
-  if (program != "update.exe") ASSERT_TRUE(MoveFileA(run_.File("update.exe").c_str(), run_.File(program).c_str()));
+  if (program != "update.exe") {
+    ASSERT_TRUE(MoveFileA(run_.File("update.exe").c_str(), run_.File(program).c_str()));
+  }
   for (const char* planted : {"cmd.exe", "ping.exe"})
     ASSERT_TRUE(CopyFileA(run_.File("after.exe").c_str(), run_.File(planted).c_str(), FALSE));
   // The release's updater is this build's, published later than the
