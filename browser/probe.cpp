@@ -25,7 +25,7 @@ void CopyAndSelect(toolkit::EditBox& field) {
 }  // namespace
 
 ElementProbe::ElementProbe(MainWindow& window, automation::PageAutomation& page, const Skin& skin)
-    : window_(window), page_(page), skin_(skin), crosshair_(MakeCrosshairPointer(skin.crosshair.get())) {}
+    : window_(window), page_(page), skin_(skin), crosshair_(MakeCrosshairPointer(skin.crosshair.Get())) {}
 
 void ElementProbe::Connect() {
   toolkit::PictureBox& button = window_.ProbeButton();
@@ -78,7 +78,7 @@ void ElementProbe::OnRelease() {
   toolkit::PictureBox& button = window_.ProbeButton();
   button.SetPointer(nullptr);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-  button.SetPicture(skin_.crosshair.get());
+  button.SetPicture(skin_.crosshair.Get());
 }
 
 void ElementProbe::ProbeAtCursor() {
