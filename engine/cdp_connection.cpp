@@ -186,6 +186,11 @@ void CdpConnection::OnClosed(const std::string& why) {
   Fail(failed, "connection closed: " + why);
 }
 
+bool CdpConnection::SessionFailed(const std::string& sessionId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return closed_ || deadSessions_.count(sessionId) != 0;
+}
+
 void CdpConnection::FailSession(const std::string& sessionId, const std::string& why) {
   std::map<std::int64_t, std::shared_ptr<Pending>> failed;
   {

@@ -62,6 +62,10 @@ class CdpConnection {
   // died), and every later one sent on it.
   void FailSession(const std::string& sessionId, const std::string& why);
 
+  // Whether commands on `sessionId` fail at once (its page died, or the
+  // connection closed).
+  bool SessionFailed(const std::string& sessionId) const;
+
   // Wakes every waiting Call so it runs its `whileWaiting`.
   void Interrupt();
 

@@ -52,6 +52,7 @@ bool Engine::Connect(std::string& error) {
     error = "the browser does not answer: " + version.error;
     return false;
   }
+  defaultUserAgent_ = version.value.value("userAgent", std::string());
   // New windows a page opens are announced here; the view's routine decides
   // where they go (see View::OnWindowOpen), the browser's own page is closed.
   Call("Target.setDiscoverTargets", {{"discover", true}});

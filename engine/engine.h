@@ -54,6 +54,10 @@ class Engine {
   // Handles queued engine events now (every export starts with this).
   void Drain() { dispatcher_->Drain(); }
   bool Alive() const { return !connection_->IsClosed(); }
+  // Whether a page's session still takes commands.
+  bool SessionAlive(const std::string& sessionId) const { return !connection_->SessionFailed(sessionId); }
+  // The user agent pages have unless a view sets its own.
+  const std::string& DefaultUserAgent() const { return defaultUserAgent_; }
 
   std::uint32_t CreateView();
   // Makes a new page (in `browserContextId` when given) and attaches to it;
@@ -124,6 +128,7 @@ class Engine {
   std::uint32_t nextExec_ = 1;
 
   ScriptValues values_;
+  std::string defaultUserAgent_;
 };
 
 // The view of a handle, after handling queued events; null when the engine

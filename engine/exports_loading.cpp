@@ -49,8 +49,8 @@ const char* WKE_CALL wkeGetURL(wkeWebView id) {
 
 const wchar_t* WKE_CALL wkeGetTitleW(wkeWebView id) {
   return FromView<const wchar_t*>(id, nullptr, [](View& view) -> const wchar_t* {
-    const View::ScriptAnswer title = view.RunFunctionBody("return document.title", 0, kCommandTimeout);
-    return title.ok ? KeepWide(Utf8ToUtf16(title.text)) : nullptr;
+    std::string title;
+    return view.Title(title) ? KeepWide(Utf8ToUtf16(title)) : nullptr;
   });
 }
 

@@ -206,22 +206,17 @@ int WKE_CALL wkeGetCursorInfoType(wkeWebView id) {
 
 wkeRect WKE_CALL wkeGetCaretRect(wkeWebView id) {
   return FromView(id, wkeRect{0, 0, 0, 0}, [](View& view) {
-    const View::ScriptAnswer answer = view.RunFunctionBody(
-        "var e=document.activeElement,r=null;"
-        "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){var "
-        "b=e.getBoundingClientRect();r={x:b.left+2,y:b.top,w:1,h:b.height};}"
-        "else{var s=getSelection();if(s&&s.rangeCount){var b=s.getRangeAt(0).getBoundingClientRect();"
-        "r={x:b.left,y:b.top,w:Math.max(1,b.width),h:b.height};}}"
-        "return r?[r.x,r.y,r.w,r.h].map(Math.round).join(','):'0,0,0,0'",
-        0, kCommandTimeout);
+    // Where the page last said its caret is: the input method starts at
+    // once, whatever the page's script is doing.
+    const std::string& caret = view.Caret();
     wkeRect rect{0, 0, 0, 0};
-    if (answer.ok) {
+    if (!caret.empty()) {
       double zoom = view.settings.zoom;
       int values[4] = {0, 0, 0, 0};
       size_t start = 0;
       for (int i = 0; i < 4; ++i) {
-        const size_t comma = answer.text.find(',', start);
-        values[i] = static_cast<int>(std::atof(answer.text.substr(start, comma - start).c_str()) * zoom);
+        const size_t comma = caret.find(',', start);
+        values[i] = static_cast<int>(std::atof(caret.substr(start, comma - start).c_str()) * zoom);
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
@@ -232,15 +227,16 @@ wkeRect WKE_CALL wkeGetCaretRect(wkeWebView id) {
 }
 
 void WKE_CALL wkeSetFocus(wkeWebView id) {
+  // Sent, not waited for: focus must not wait on the page's script.
   WithView(id, [](View& view) {
-    view.Call("Emulation.setFocusEmulationEnabled", {{"enabled", true}});
-    view.RunFunctionBody("window.focus();return ''", 0, kCommandTimeout);
+    view.Send("Emulation.setFocusEmulationEnabled", {{"enabled", true}});
+    view.Send("Runtime.evaluate", {{"expression", "window.focus()"}});
   });
 }
 
 // The page loses the keyboard focus: its focused element is blurred.
 void WKE_CALL wkeKillFocus(wkeWebView id) {
   WithView(id, [](View& view) {
-    view.RunFunctionBody("var e=document.activeElement;if(e&&e.blur)e.blur();return ''", 0, kCommandTimeout);
+    view.Send("Runtime.evaluate", {{"expression", "var e=document.activeElement;if(e&&e.blur)e.blur()"}});
   });
 }

@@ -21,11 +21,8 @@ using namespace engine;
 namespace {
 
 void ApplyUserAgent(View& view) {
-  std::string agent = view.settings.userAgent;
-  if (agent.empty()) {
-    const CdpResult version = view.Call("Browser.getVersion");
-    agent = version.ok ? version.value.value("userAgent", std::string()) : std::string();
-  }
+  const std::string& agent =
+      view.settings.userAgent.empty() ? Engine::Get()->DefaultUserAgent() : view.settings.userAgent;
   Json params = {{"userAgent", agent}};
   if (!view.settings.platform.empty()) params["platform"] = view.settings.platform;
   view.Call("Emulation.setUserAgentOverride", params);
@@ -49,8 +46,9 @@ void WKE_CALL wkeSetUserAgentW(wkeWebView id, const wchar_t* userAgent) {
 
 const char* WKE_CALL wkeGetUserAgent(wkeWebView id) {
   return FromView<const char*>(id, nullptr, [](View& view) -> const char* {
-    const View::ScriptAnswer agent = view.RunFunctionBody("return navigator.userAgent", 0, kCommandTimeout);
-    return agent.ok ? KeepText(agent.text) : KeepText(view.settings.userAgent);
+    // What the view set, or else the browser's: asking the page would wait
+    // on its script.
+    return KeepText(view.settings.userAgent.empty() ? Engine::Get()->DefaultUserAgent() : view.settings.userAgent);
   });
 }
 

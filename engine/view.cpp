@@ -19,8 +19,10 @@ Json ScreencastParams() {
 
 namespace {
 
-// Reports the top document's title, the link under the mouse and media
-// loads through bindings (the page's own code cannot reach them).
+// Reports the top document's title, the link under the mouse, media loads
+// and the caret's place through bindings (the page's own code cannot reach
+// them). Window chores read what these said: they never wait on a page,
+// whose script may be busy or stopped at a dialog.
 const char kPageWatchScript[] =
     "(function(){if(window.__keloPageWatch)return;window.__keloPageWatch=1;"
     "if(window===top){var lastTitle=null;var check=function(){var t=document.title;"
@@ -32,6 +34,19 @@ const char kPageWatchScript[] =
     "addEventListener('loadstart',function(e){var m=e.target;if(!m||!/^(VIDEO|AUDIO)$/.test(m.tagName))return;"
     "try{__keloMedia(JSON.stringify({url:m.currentSrc||m.src||'',width:m.videoWidth||0,height:m.videoHeight||0,"
     "duration:isFinite(m.duration)?m.duration:0}))}catch(x){}},true)})()";
+
+// Reports where the caret is. Loading HTML into the page (document.open)
+// drops the page's listeners: it is run again then.
+const char kCaretWatchScript[] =
+    "(function(){if(window.__keloCaretWatch||window!==top)return;window.__keloCaretWatch=1;var lastCaret='';var "
+    "caret=function(){var e=document.activeElement,r=null,b;"
+    "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){b=e.getBoundingClientRect();r=[b.left+2,b.top,1,b.height];}"
+    "else{var s=getSelection();if(s&&s.rangeCount){b=s.getRangeAt(0).getBoundingClientRect();"
+    "r=[b.left,b.top,Math.max(1,b.width),b.height];}}"
+    "var c=r?r.map(Math.round).join(','):'0,0,0,0';if(c!==lastCaret){lastCaret=c;try{__keloCaret(c)}catch(x){}}};"
+    "['focusin','focusout','input','keyup','mouseup','scroll','resize'].forEach(function(n){"
+    "addEventListener(n,function(){setTimeout(caret,0)},true)});"
+    "document.addEventListener('selectionchange',caret);caret()})()";
 
 }  // namespace
 
@@ -47,6 +62,8 @@ View::~View() {
 CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
   return engine_.Call(method, std::move(params), sessionId_, timeout);
 }
+
+void View::Send(const std::string& method, Json params) { engine_.Send(method, std::move(params), sessionId_); }
 
 bool View::Open() {
   // Sent together; the answer of the last one means all were handled.
@@ -69,10 +86,12 @@ bool View::Open() {
   engine_.Send("Runtime.evaluate", {{"expression", kCursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
-  for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia"})
+  for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia", "__keloCaret"})
     engine_.Send("Runtime.addBinding", {{"name", binding}}, sessionId_);
-  engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kPageWatchScript}}, sessionId_);
-  engine_.Send("Runtime.evaluate", {{"expression", kPageWatchScript}}, sessionId_);
+  for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
+    engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}}, sessionId_);
+    engine_.Send("Runtime.evaluate", {{"expression", script}}, sessionId_);
+  }
   engine_.Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId_);
   engine_.Send("Page.startScreencast", ScreencastParams(), sessionId_);
   // The first document's load event comes from the page's renderer and can
@@ -211,9 +230,14 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     contexts_.clear();
     contextFrames_.clear();
   } else if (method == "Runtime.bindingCalled") {
-    if (params.value("name", std::string()) == "__keloCursor") settings.cursor = params.value("payload", std::string());
+    const std::string name = params.value("name", std::string());
+    if (name == "__keloCursor") settings.cursor = params.value("payload", std::string());
+    if (name == "__keloTitle") title_ = params.value("payload", std::string());
+    if (name == "__keloCaret") caret_ = params.value("payload", std::string());
   } else if (method == "Inspector.targetCrashed") {
     crashed_ = true;
+    title_.clear();
+    caret_.clear();
     load_.loading = false;
     load_.completed = true;
     load_.failed = true;
@@ -274,6 +298,8 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   load_ = LoadState{};
   navigating_ = awaitingStart_ = crashed_ = false;
   url_ = "about:blank";
+  title_.clear();
+  caret_.clear();
   mainFrameId_.clear();
   frameUrls_.clear();
   contexts_.clear();
@@ -303,6 +329,11 @@ void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
   Call("Page.navigate", {{"url", "about:blank"}});
   Call("Page.setDocumentContent", {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
+  engine_.Send("Runtime.evaluate", {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
+               sessionId_);
+  // The page reports its new title a moment later; a caller may ask at once.
+  const CdpResult title = Call("Runtime.evaluate", {{"expression", "document.title"}, {"returnByValue", true}});
+  if (title.ok) title_ = title.value.value("result", Json::object()).value("value", title_);
   load_ = LoadState{false, true, false, true, true};
   awaitingStart_ = false;
 }
@@ -348,9 +379,13 @@ bool View::GoBy(int step, bool justAsk) {
 
 View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint32_t frameHandle,
                                          std::chrono::milliseconds timeout) {
-  Json params = {{"expression", "String((function(){" + bodyUtf8 + "\n})())"},
+  // The browser may hold a script back (a page on its way, a busy or
+  // stopped renderer) and hand it on after the caller has given up: a run
+  // carries its deadline and does nothing once it has passed. Not a user
+  // gesture: the page's popup blocker treats it as any script.
+  Json params = {{"expression", "String((function(){if(Date.now()>" + std::to_string(DeadlineMs(timeout)) +
+                                    ")throw 0;" + bodyUtf8 + "\n})())"},
                  {"returnByValue", true},
-                 {"userGesture", true},
                  {"awaitPromise", false}};
   std::string frameId = mainFrameId_;
   if (frameHandle != 0) {
@@ -363,18 +398,32 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
     params["contextId"] = context->second;
   else if (frameHandle != 0)
     return {};
-  // The browser holds scripts back while the page waits for a new document;
-  // a server that never answers must not hold the caller for long.
-  if (navigating_) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
   const CdpResult result = Call("Runtime.evaluate", std::move(params), timeout);
   if (!result.ok || result.value.contains("exceptionDetails")) return {};
   const Json& value = result.value.value("result", Json::object());
   return {true, value.value("value", std::string())};
 }
 
+std::int64_t View::DeadlineMs(std::chrono::milliseconds& timeout) const {
+  // The browser holds scripts back while the page waits for a new document;
+  // a server that never answers must not hold the caller for long.
+  if (navigating_) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  constexpr std::int64_t kUnixEpochTicks = 116444736000000000;  // 1970-01-01 in 100-ns ticks since 1601
+  return (ticks - kUnixEpochTicks) / 10000 + timeout.count();
+}
+
 std::int64_t View::RunToValue(const std::string& bodyUtf8, std::uint32_t frameHandle) {
   ScriptAnswer answer = RunFunctionBody(bodyUtf8, frameHandle, kScriptTimeout);
   return engine_.Values().Add(answer.ok ? Utf8ToUtf16(answer.text) : u"undefined");
+}
+
+bool View::Title(std::string& title) const {
+  if (crashed_ || !engine_.SessionAlive(sessionId_)) return false;
+  title = title_;
+  return true;
 }
 
 std::uint32_t View::MainFrameHandle() {

@@ -94,6 +94,8 @@ class View {
 
   CdpResult Call(const std::string& method, Json params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  // A command of this page whose answer nobody waits for.
+  void Send(const std::string& method, Json params = Json::object());
 
   // Loading
   void Navigate(const std::string& url);
@@ -116,6 +118,10 @@ class View {
                                std::chrono::milliseconds timeout);
   // The value id of a run (the undefined value when it failed).
   std::int64_t RunToValue(const std::string& bodyUtf8, std::uint32_t frameHandle);
+  // What the page last reported of its title and caret ("x,y,w,h" in page
+  // pixels); false when the page is gone.
+  bool Title(std::string& title) const;
+  const std::string& Caret() const { return caret_; }
 
   // Frames
   std::uint32_t MainFrameHandle();
@@ -159,6 +165,10 @@ class View {
 
  private:
   void ResetLoad(bool loading);
+  // The wall-clock time (ms since 1970, the page's Date.now()) after which
+  // a script run of `timeout` must not start; shortens the timeout while
+  // the page waits for a new document.
+  std::int64_t DeadlineMs(std::chrono::milliseconds& timeout) const;
   // A page whose renderer crashed takes no more commands: the view's next
   // load goes to a new page of the same browser context.
   void ReplaceCrashedPage();
@@ -184,6 +194,8 @@ class View {
   bool navigating_ = false;     // the main frame waits for its next document
   bool awaitingStart_ = false;  // see BeginOwnNavigation
   bool crashed_ = false;        // the page's renderer ended
+  std::string title_;
+  std::string caret_;
   // Counts own navigations: the answer to an older one (aborted by a newer
   // one, say) must not end the newer one's wait.
   std::uint64_t ownNavigations_ = 0;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -459,6 +461,65 @@ TEST_F(EngineTest, ADeadRendererFailsFastAndTheProgramGoesOn) {
   ASSERT_NE(fresh, 0u);
   EXPECT_EQ(Eval(fresh, L"return 'alive'"), "alive");
   wkeDestroyWebView(fresh);
+}
+
+TEST_F(EngineTest, AScriptThatTimedOutNeverRunsLater) {
+  // The page's next document is held back until the test lets it go; a
+  // script asked for meanwhile gives up, and must not run once it comes.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  struct Release {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~Release() { *flag = true; }  // the server's thread must end, whatever fails
+  } releaseAtEnd{release};
+  server.Serve("/start", testing_support::Page("text/html", "<p>start</p>"));
+  server.Fallback([release](const testing_support::HttpRequest& request) {
+    if (request.path == "/slow")
+      while (!*release) Sleep(20);
+    return testing_support::Page("text/html", "<p>" + request.path + "</p>");
+  });
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/start")));
+  wkeLoadURLW(view, Wide(server.Url("/slow")).c_str());
+  ASSERT_TRUE(WaitFor([&] { return server.Count("/slow") == 1; }));
+  EXPECT_EQ(Eval(view, L"new Image().src = '/ran?' + location.pathname; return 1"), "undefined");
+  *release = true;
+  ASSERT_TRUE(WaitFor([&] { return (wkeIsLoadingCompleted(view) & 0xFF) && Eval(view, L"return 1") == "1"; }));
+  EXPECT_FALSE(WaitFor([&] { return server.Count("/ran?/start") + server.Count("/ran?/slow") > 0; }, 2000));
+}
+
+TEST_F(EngineTest, WindowChoresDoNotWaitOnABusyPage) {
+  wkeSetUserAgentW(view, L"KeloTest/1.0");
+  wkeLoadHTMLW(view, L"<title>busy</title><input id=i style='position:absolute;left:40px;top:20px;height:24px'>");
+  Eval(view, L"document.getElementById('i').focus(); return 1");
+  ASSERT_TRUE(WaitFor([&] { return wkeGetCaretRect(view).h > 0; }));
+  // The page's script keeps its renderer busy for a long while.
+  Eval(view, L"setTimeout(function(){var t=Date.now();while(Date.now()-t<10000);},0); return 1");
+  Sleep(500);
+  const DWORD start = GetTickCount();
+  wkeSetFocus(view);
+  const wkeRect caret = wkeGetCaretRect(view);
+  const wchar_t* title = wkeGetTitleW(view);
+  EXPECT_EQ(title ? engine::WideToUtf8(title) : "<null>", "busy");
+  const char* agent = wkeGetUserAgent(view);
+  EXPECT_EQ(std::string(agent ? agent : "<null>"), "KeloTest/1.0");
+  wkeKillFocus(view);
+  EXPECT_LT(GetTickCount() - start, 3000u) << "a chore waited for the page's script";
+  EXPECT_GE(caret.x, 40);
+  EXPECT_GT(caret.h, 0);
+  // The page's own user agent is what the engine says it is.
+  wkeSetUserAgentW(view, L"");
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return navigator.userAgent") == wkeGetUserAgent(view); }));
+}
+
+TEST_F(EngineTest, ProgramScriptsAreNoUserGesturesButHostInputIs) {
+  wkeLoadHTMLW(view,
+               L"<body style='margin:0'><button style='position:absolute;left:0;top:0;width:100px;height:50px' "
+               L"onclick='window.active=navigator.userActivation.isActive'>b</button>");
+  EXPECT_EQ(Eval(view, L"return navigator.userActivation.isActive"), "false");
+  EXPECT_EQ(Eval(view, L"return navigator.userActivation.hasBeenActive"), "false");
+  EXPECT_FALSE(wkeIsProcessingUserGesture(view) & 0xFF);
+  EXPECT_TRUE(wkeFireMouseEvent(view, WM_LBUTTONDOWN, 30, 15, MK_LBUTTON) & 0xFF);
+  EXPECT_TRUE(wkeFireMouseEvent(view, WM_LBUTTONUP, 30, 15, 0) & 0xFF);
+  EXPECT_TRUE(WaitFor([&] { return Eval(view, L"return window.active") == "true"; }));
 }
 
 void WKE_CALL NoteLoadResult(wkeWebView, void* results, wkeString, int result, wkeString) {

@@ -170,6 +170,7 @@ void HttpServer::ServeConnection(uintptr_t raw) {
     buffer.erase(0, length);
 
     HttpResponse response;
+    std::function<HttpResponse(const HttpRequest&)> fallback;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request);
@@ -179,10 +180,13 @@ void HttpServer::ServeConnection(uintptr_t raw) {
       if (page != pages_.end())
         response = page->second;
       else if (fallback_)
-        response = fallback_(request);
+        fallback = fallback_;
       else
         response.status = 404, response.contentType = "text/plain", response.body = "not found";
     }
+    // Outside the lock: a handler may take its time (a page held back)
+    // while other connections and the test's own queries go on.
+    if (fallback) response = fallback(request);
     if (response.hang) {
       std::unique_lock<std::mutex> lock(mutex_);
       stopped_.wait(lock, [this] { return stopping_.load(); });
