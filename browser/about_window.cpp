@@ -45,7 +45,11 @@ bool AboutWindow::Create(HWND owner, const Skin& skin) {
   detailsLabel_.SetTextColor(RGB(70, 80, 100));
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
     created &= border->Create({parent, {0, 0, 1, 1}});
-  // The label lies over the picture's top rows; the button and the borders over the label.
+  // The label lies over the picture's top rows; the button and the borders
+  // over the label. Siblings that overlap paint over each other unless the
+  // lower ones leave the upper ones out.
+  for (HWND lower : {picture_.Handle(), titleLabel_.Handle()})
+    SetWindowLongPtrW(lower, GWL_STYLE, GetWindowLongPtrW(lower, GWL_STYLE) | WS_CLIPSIBLINGS);
   SetWindowPos(titleLabel_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(closeButton_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})

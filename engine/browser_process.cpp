@@ -169,7 +169,15 @@ std::string BrowserFileUrl(const std::string& windowsPath) {
 
 std::string FindBrowser(std::string& error) {
   const std::string configured = ConfiguredBrowser();
-  if (!configured.empty()) return configured;
+  if (!configured.empty()) {
+    // Said at once: started, a missing program would only show as a port
+    // that never opens, half a minute later. Under Wine a Linux path is
+    // looked up through the drive that maps the whole file system.
+    const bool unixPath = RunningUnderWine() && configured[0] == '/';
+    if (FileExists(unixPath ? "Z:" + configured : configured)) return configured;
+    error = "the browser set in KELO_BROWSER or node.ini is not there: " + configured;
+    return {};
+  }
   if (RunningUnderWine()) {
     for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"})
       if (FileExists(std::string("Z:") + candidate)) return candidate;
@@ -235,6 +243,17 @@ class GuardListener {
   int port_ = 0;
 };
 
+// The guard closes its connection when the browser has ended.
+bool GuardEnded(SOCKET guard) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(guard, &ready);
+  timeval now{0, 0};
+  if (select(0, &ready, nullptr, nullptr, &now) <= 0) return false;
+  char c = 0;
+  return recv(guard, &c, 1, MSG_PEEK) <= 0;
+}
+
 std::string RandomToken() {
   static const char hex[] = "0123456789abcdef";
   LARGE_INTEGER counter;
@@ -269,6 +288,9 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
     std::string script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(listener.Port()) + " || exit 1; echo " + token +
                          " >&3; " + ShellQuote(browser);
     for (const auto& flag : flags) script += " " + ShellQuote(flag);
+    // A browser that ends by itself ends the guard too, which closes its
+    // connection: a browser that cannot start is known at once rather than
+    // by a port that never opens.
     // After the browser, the guard also removes its user-data folder, which
     // a program that was killed could not. Again for a few seconds while it
     // stays: the browser's helper processes may still be writing into it
@@ -276,11 +298,14 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
     // leaves its single-instance socket folder in the temp folder, named by
     // a link in the user-data folder: its two entries go, and the folder if
     // that leaves it empty.
-    script += " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null; kill $p 2>/dev/null; wait $p; d=" +
-              ShellQuote(ToBrowserPath(self->userDataDir_)) +
-              "; s=$(readlink \"$d/SingletonSocket\"); case $s in /?*/SingletonSocket) s=${s%/SingletonSocket};"
-              " rm -f \"$s/SingletonSocket\" \"$s/SingletonCookie\"; rmdir \"$s\";; esac 2>/dev/null;"
-              " for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.5; done";
+    script +=
+        " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null & c=$!;"
+        " while kill -0 $p 2>/dev/null && kill -0 $c 2>/dev/null; do sleep 0.2; done;"
+        " kill $p $c 2>/dev/null; wait $p; exec 3>&-; d=" +
+        ShellQuote(ToBrowserPath(self->userDataDir_)) +
+        "; s=$(readlink \"$d/SingletonSocket\"); case $s in /?*/SingletonSocket) s=${s%/SingletonSocket};"
+        " rm -f \"$s/SingletonSocket\" \"$s/SingletonCookie\"; rmdir \"$s\";; esac 2>/dev/null;"
+        " for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.5; done";
     commandLine = "Z:\\bin\\bash -c " + WindowsQuote(script);
   } else {
     commandLine = WindowsQuote(browser);
@@ -330,7 +355,8 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
         return self;
       }
     }
-    if (self->process_ && WaitForSingleObject(self->process_.Get(), 0) == WAIT_OBJECT_0) {
+    if ((self->process_ && WaitForSingleObject(self->process_.Get(), 0) == WAIT_OBJECT_0) ||
+        (self->guard_ && GuardEnded(self->guard_.Get()))) {
       error = "the browser ended at start: " + browser;
       return nullptr;
     }

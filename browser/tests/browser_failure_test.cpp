@@ -10,10 +10,14 @@ namespace {
 using browser_test::RunDirectory;
 using browser_test::RunningBrowser;
 
-TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
+// A browser that is not there, and one that ends as soon as it starts.
+class BrowserStart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BrowserStart, ABrowserThatDoesNotStartIsNamedInAMessage) {
+  const std::string setting = GetParam();
   RunDirectory run;
   run.WriteSetting("Kelo_browser", "网址", "about:blank");
-  RunningBrowser browser(run, "/nonexistent/kelo/chromium");
+  RunningBrowser browser(run, setting);
   HWND box = poke::WaitFor([&] { return poke::FindTopLevel("#32770", "", browser.ProcessId()); }, 180000);
   ASSERT_NE(box, nullptr) << "a message box";
   // The box's text, once it has its controls.
@@ -23,7 +27,7 @@ TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
     for (HWND s = FindWindowExW(box, nullptr, L"Static", nullptr); s; s = FindWindowExW(box, s, L"Static", nullptr))
       text += poke::TextOf(s);
   }
-  EXPECT_NE(text.find("/nonexistent/kelo/chromium"), std::string::npos) << text;
+  EXPECT_NE(text.find(setting), std::string::npos) << text;
   EXPECT_NE(text.find("KELO_BROWSER"), std::string::npos) << text;
   EXPECT_NE(text.find("node.ini"), std::string::npos) << text;
   // No window of the browser shows meanwhile.
@@ -31,5 +35,7 @@ TEST(BrowserStart, ABrowserThatDoesNotExistIsNamedInAMessage) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(browser.WaitForExit(30000), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, BrowserStart, ::testing::Values("/nonexistent/kelo/chromium", "/bin/false"));
 
 }  // namespace

@@ -22,6 +22,17 @@ std::string PageOf(const std::string& title, const std::string& body) {
               "</p></body></html>");
 }
 
+// Counts Tab presses and names where the focus went; a tall first field so
+// a click in the middle of the browser area lands in it.
+const char kKeysPage[] =
+    "<!DOCTYPE html><html><head><title>keys</title></head><body>"
+    "<input id=a style='width:700px;height:250px'><input id=b><input id=c><script>var tabs=0;"
+    "addEventListener('keydown',function(e){if(e.key==='Tab')tabs++;});"
+    "addEventListener('keyup',function(e){if(e.key==='Tab')"
+    "document.title='tabs '+tabs+' focus '+document.activeElement.id;});"
+    "addEventListener('dblclick',function(e){document.title='double-click on '+e.target.id;});"
+    "</script></body></html>";
+
 class BrowserNavigation : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,6 +40,7 @@ class BrowserNavigation : public ::testing::Test {
     server_.Serve("/a", testing_support::Page("text/html; charset=utf-8", PageOf("页面甲", "中文内容：你好，世界")));
     server_.Serve("/b", testing_support::Page("text/html; charset=utf-8", PageOf("页面乙", "第二页")));
     server_.Serve("/c", testing_support::Page("text/html; charset=utf-8", PageOf("页面丙", "第三页")));
+    server_.Serve("/keys", testing_support::Page("text/html; charset=utf-8", kKeysPage));
     run_.WriteSetting("Kelo_browser", "网址", server_.Url("/a"));
     run_.WriteSetting("自动更新", "date", browser_test::TodayText());
     browser_ = std::make_unique<RunningBrowser>(run_);
@@ -79,6 +91,21 @@ TEST_F(BrowserNavigation, BackAndForwardShowTheirPagesInfo) {
   poke::Click(browser_->Button("前进"));
   EXPECT_TRUE(browser_->WaitForStatus("页面乙 → " + server_.Url("/b"))) << browser_->Text(browser_->StatusBar());
   EXPECT_EQ(browser_->Text(browser_->AddressBox()), server_.Url("/b"));
+}
+
+TEST_F(BrowserNavigation, ATabReachesThePageOnceAndADoubleClickAsADoubleClick) {
+  // The engine's Tab hook hands the key to the page itself; the program's
+  // own loop must not hand it over again.
+  Type(server_.Url("/keys"));
+  poke::PressKey(browser_->AddressBox(), VK_RETURN);
+  ASSERT_TRUE(browser_->WaitForStatus("keys")) << browser_->Text(browser_->StatusBar());
+  HWND area = browser_->BrowserArea();
+  poke::Click(area);
+  Sleep(500);
+  poke::PressKey(area, VK_TAB);
+  EXPECT_TRUE(browser_->WaitForStatus("tabs 1 focus b")) << browser_->Text(browser_->StatusBar());
+  poke::DoubleClick(area, 300, 100);
+  EXPECT_TRUE(browser_->WaitForStatus("double-click on a")) << browser_->Text(browser_->StatusBar());
 }
 
 TEST_F(BrowserNavigation, ThePortalOpensTheSecureHomePageAndShowsAsThePortal) {

@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     done = poke::WaitFor(
                [] {
                  HWND main = poke::FindTopLevel("KeloToolkitWindow", "Kelo_browser");
-                 HWND status = main ? poke::FindChild(main, "Static", "") : nullptr;
-                 for (HWND s = status; s; s = FindWindowExW(main, s, L"Static", nullptr))
+                 if (!main) return static_cast<HWND>(nullptr);
+                 for (HWND s = FindWindowExW(main, nullptr, L"Static", nullptr); s;
+                      s = FindWindowExW(main, s, L"Static", nullptr))
                    if (poke::TextOf(s).find("→") != std::string::npos) return s;
                  return static_cast<HWND>(nullptr);
                },
