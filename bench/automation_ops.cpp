@@ -15,6 +15,7 @@
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
 #include "bench/bench_page.h"
+#include "bench/view_window.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_paths.h"
 #include "webview/engine_library.h"
@@ -53,18 +54,10 @@ int main() {
   testing_support::HttpServer server;
   server.Serve("/elements", testing_support::Page("text/html", PageHtml()));
 
-  webview::SetEngineLibraryPath(webview::TextToWideString(testing_support::RunDirectory() + "\\node.dll"));
-  webview::InitializeEngine();
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"KeloAutomationBench";
-  RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
   webview::WebViewHost host;
   wkeWebView view = 0;
-  if (!window || !host.CreateView(window, false, view)) {
+  const HWND window = bench::StartViewWindow(host, view);
+  if (!window) {
     std::puts("automation.error=the engine did not start");
     return 1;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_page.h"
+#include "bench/percentile.h"
 #include "browser/tests/browser_harness.h"
 #include "tests/support/http_server.h"
 
@@ -55,11 +56,6 @@ Start OneStart(const browser_test::RunDirectory& run) {
   return times;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -81,9 +77,9 @@ int main() {
     times.push_back(one.toPage);
     windows.push_back(one.toWindow);
   }
-  const double ours = Median(times);
+  const double ours = bench::Median(times);
   std::printf("browser.start_to_page.starts=%d\n", kStarts);
-  std::printf("browser.start_to_window.p50_ms=%.0f\n", Median(windows));
+  std::printf("browser.start_to_window.p50_ms=%.0f\n", bench::Median(windows));
   std::printf("browser.start_to_page.p50_ms=%.0f\n", ours);
   std::printf("browser.start_to_page.max_ms=%.0f\n", *std::max_element(times.begin(), times.end()));
   const std::string theirs = bench::RunPuppeteer("start", "'" + url + "' " + std::to_string(kStarts));

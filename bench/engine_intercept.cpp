@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_page.h"
+#include "bench/percentile.h"
 #include "engine/text_utf.h"
 #include "tests/support/http_server.h"
 
@@ -53,11 +54,6 @@ double LoadMs(wkeWebView view, const std::string& url) {
   return (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -92,7 +88,7 @@ int main() {
     answering.push_back(LoadMs(view, server.Url("/page?" + std::to_string(++run))));
   }
   wkeOnLoadUrlBegin(view, nullptr, nullptr);
-  const double a = Median(bare), b = Median(touching), c = Median(answering);
+  const double a = bench::Median(bare), b = bench::Median(touching), c = bench::Median(answering);
   std::printf("engine.intercept.resources=%d\n", kResources);
   std::printf("engine.intercept.bare_ms=%.1f\n", a);
   std::printf("engine.intercept.touch_nothing_ms=%.1f\n", b);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/bench_page.h"
+#include "bench/percentile.h"
 #include "tests/support/http_server.h"
 
 namespace {
@@ -19,11 +20,6 @@ std::string PageHtml() {
     html += "<div class='cell' id='c" + std::to_string(i) + "' style='display:inline-block;width:38px;height:38px'>" +
             std::to_string(i) + "</div>";
   return html + "</body>";
-}
-
-double Percentile(std::vector<double> values, double q) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))];
 }
 
 }  // namespace
@@ -58,12 +54,12 @@ int main() {
   wkeDestroyWebView(view);
   wkeFinalize();
 
-  const double ours = Percentile(times, 0.5);
+  const double ours = bench::Percentile(times, 0.5);
   std::printf("engine.roundtrip.runs=%d\n", kRuns);
   std::printf("engine.roundtrip.answers_correct=%d\n", correct ? 1 : 0);
   std::printf("engine.roundtrip.p50_ms=%.3f\n", ours);
-  std::printf("engine.roundtrip.p99_ms=%.3f\n", Percentile(times, 0.99));
-  const double oursTail = Percentile(times, 0.99);
+  std::printf("engine.roundtrip.p99_ms=%.3f\n", bench::Percentile(times, 0.99));
+  const double oursTail = bench::Percentile(times, 0.99);
   const std::string puppeteer = bench::RunPuppeteer("roundtrip", "'" + url + "' " + std::to_string(kRuns));
   const double theirs = bench::Figure(puppeteer, "puppeteer.roundtrip.p50_ms");
   const double theirsTail = bench::Figure(puppeteer, "puppeteer.roundtrip.p99_ms");

@@ -14,6 +14,8 @@
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
 #include "bench/bench_page.h"
+#include "bench/percentile.h"
+#include "bench/view_window.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_paths.h"
 #include "tools/formfill-server/formfill_server.h"
@@ -27,11 +29,6 @@ namespace {
 
 constexpr int kRuns = 1000;
 constexpr int kBlock = 100;
-
-double Percentile(std::vector<double> values, double q) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(q * values.size()))];
-}
 
 // The answers the server receives, handed to the waiting bench thread.
 class Answers {
@@ -77,18 +74,10 @@ int main() {
     return 1;
   }
 
-  webview::SetEngineLibraryPath(webview::TextToWideString(testing_support::RunDirectory() + "\\node.dll"));
-  webview::InitializeEngine();
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"KeloFormFillBench";
-  RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
   webview::WebViewHost host;
   wkeWebView view = 0;
-  if (!window || !host.CreateView(window, false, view)) {
+  const HWND window = bench::StartViewWindow(host, view);
+  if (!window) {
     std::puts("formfill.error=the engine did not start");
     return 1;
   }
@@ -135,12 +124,12 @@ int main() {
   DestroyWindow(window);
   webview::FinalizeEngine();
 
-  const double ours = Percentile(link, 0.5);
-  const double bare = Percentile(engine, 0.5);
+  const double ours = bench::Percentile(link, 0.5);
+  const double bare = bench::Percentile(engine, 0.5);
   std::printf("formfill.runs=%d\n", kRuns);
   std::printf("formfill.answers_correct=%d\n", correct ? 1 : 0);
   std::printf("formfill.rtt_p50_ms=%.3f\n", ours);
-  std::printf("formfill.rtt_p99_ms=%.3f\n", Percentile(link, 0.99));
+  std::printf("formfill.rtt_p99_ms=%.3f\n", bench::Percentile(link, 0.99));
   std::printf("formfill.engine_roundtrip_p50_ms=%.3f\n", bare);
   std::printf("formfill.vs_engine_roundtrip=%.3f\n", ours / bare);
   return 0;

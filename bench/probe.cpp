@@ -14,6 +14,7 @@
 #include "automation/script_run.h"
 #include "automation/webview_script_host.h"
 #include "bench/bench_page.h"
+#include "bench/view_window.h"
 #include "browser/element_probe_measure.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_paths.h"
@@ -89,18 +90,10 @@ int main() {
   server.Serve("/page", testing_support::Page("text/html", MainPage()));
   server.Serve("/inner", testing_support::Page("text/html", InnerPage()));
 
-  webview::SetEngineLibraryPath(webview::TextToWideString(testing_support::RunDirectory() + "\\node.dll"));
-  webview::InitializeEngine();
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"KeloProbeBench";
-  RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
   webview::WebViewHost host;
   wkeWebView view = 0;
-  if (!window || !host.CreateView(window, false, view)) {
+  const HWND window = bench::StartViewWindow(host, view);
+  if (!window) {
     std::puts("probe.error=the engine did not start");
     return 1;
   }
