@@ -15,7 +15,7 @@
 
 #include "bench/bench_page.h"
 #include "bench/percentile.h"
-#include "engine/text_utf.h"
+#include "engine/support/text_utf.h"
 #include "tests/support/http_server.h"
 
 namespace {

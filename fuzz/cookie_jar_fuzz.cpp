@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cookie_jar.h"
+#include "engine/network/cookie_jar.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

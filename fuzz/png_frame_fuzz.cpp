@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/png_decoder.h"
+#include "engine/support/png_decoder.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

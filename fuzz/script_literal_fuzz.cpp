@@ -19,7 +19,7 @@
 #include "automation/gbk_chars.h"
 #include "automation/script_literal.h"
 #include "automation/tests/code_page_936.h"
-#include "engine/text_utf.h"
+#include "engine/support/text_utf.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/socks5_messages.h"
+#include "engine/network/socks5_messages.h"
 #include "fuzz/fuzz_check.h"
 
 using engine::socks5::Parsed;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/text_utf.h"
+#include "engine/support/text_utf.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

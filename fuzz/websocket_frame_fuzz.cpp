@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/base64.h"
-#include "engine/websocket_frame.h"
+#include "engine/protocol/websocket_frame.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

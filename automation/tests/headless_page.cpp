@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "automation/tests/code_page_936.h"
-#include "engine/text_utf.h"
+#include "engine/support/text_utf.h"
 
 namespace automation::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/cdp_connection.h"
+#include "engine/protocol/cdp_connection.h"
 
 #include <gtest/gtest.h>
 

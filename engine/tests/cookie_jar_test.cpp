@@ -1,4 +1,4 @@
-#include "engine/cookie_jar.h"
+#include "engine/network/cookie_jar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/devtools_front_end.h"
+#include "engine/view/devtools_front_end.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/node_api.h"
-#include "engine/text_utf.h"
+#include "engine/support/text_utf.h"
 #include "tests/support/http_server.h"
 #include "tests/support/message_pump.h"
 

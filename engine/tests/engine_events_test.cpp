@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/node_api.h"
-#include "engine/text_utf.h"
+#include "engine/support/text_utf.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
 #include "tests/support/loopback_listener.h"

@@ -1,4 +1,4 @@
-#include "engine/png_decoder.h"
+#include "engine/support/png_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/png_decoder.h"
+#include "engine/support/png_decoder.h"
 #include "toolkit/com_ref.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Protocol messages whose page text holds half of a UTF-16 pair.
 #include <gtest/gtest.h>
 
-#include "engine/protocol_json.h"
+#include "engine/protocol/protocol_json.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/socks5_messages.h"
+#include "engine/network/socks5_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The SOCKS5 relay's own lifetime, with real sockets on 127.0.0.1: whatever
 // its connections wait for, destroying it ends them and frees its port.
-#include "engine/socks_relay.h"
+#include "engine/network/socks_relay.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/engine_strings.h"
-#include "engine/script_values.h"
-#include "engine/text_utf.h"
+#include "engine/core/engine_strings.h"
+#include "engine/core/script_values.h"
+#include "engine/support/text_utf.h"
 
 namespace engine {
 namespace {
@@ -116,7 +116,7 @@ TEST(ScriptValues, LargeValuesExpireOnceTheirBytesPassTheBound) {
 }  // namespace
 }  // namespace engine
 
-#include "engine/request_overrides.h"
+#include "engine/network/request_overrides.h"
 
 namespace engine {
 namespace {

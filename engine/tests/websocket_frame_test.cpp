@@ -1,4 +1,4 @@
-#include "engine/websocket_frame.h"
+#include "engine/protocol/websocket_frame.h"
 
 #include <gtest/gtest.h>
 

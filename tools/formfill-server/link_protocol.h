@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/websocket_frame.h"
+#include "engine/protocol/websocket_frame.h"
 
 namespace formfill {
 

@@ -4,7 +4,7 @@
 
 #include "base/ascii_text.h"
 #include "base/base64.h"
-#include "engine/websocket_frame.h"
+#include "engine/protocol/websocket_frame.h"
 
 namespace formfill {
 namespace {

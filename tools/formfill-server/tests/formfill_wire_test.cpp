@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/websocket_frame.h"
+#include "engine/protocol/websocket_frame.h"
 #include "tools/formfill-server/link_protocol.h"
 #include "tools/formfill-server/page_messages.h"
 #include "tools/formfill-server/script_messages.h"

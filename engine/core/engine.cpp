@@ -1,0 +1,369 @@
+#include "engine/core/engine.h"
+
+#include "base/base64.h"
+#include "engine/network/network_jobs.h"
+#include "engine/view/devtools_front_end.h"
+#include "engine/view/devtools_window.h"
+#include "engine/view/frame_decoder.h"
+#include "engine/view/view.h"
+
+namespace engine {
+
+Engine* Engine::instance_ = nullptr;
+
+bool Engine::Start(std::string& error) {
+  if (instance_) return true;
+  std::unique_ptr<Engine> engine(new Engine());
+  if (!engine->Connect(error)) {
+    engine->Shutdown();
+    return false;
+  }
+  instance_ = engine.release();
+  return true;
+}
+
+void Engine::Stop() {
+  Engine* engine = instance_;
+  if (!engine) return;
+  instance_ = nullptr;
+  engine->Shutdown();
+  delete engine;
+}
+
+bool Engine::Connect(std::string& error) {
+  dispatcher_ = std::make_unique<UiDispatcher>([this] {
+    if (connection_) connection_->Interrupt();
+  });
+  process_ = BrowserProcess::Start(error);
+  if (!process_) return false;
+  socket_ = WebSocketClient::Connect(process_->Port(), process_->EndpointPath(), error);
+  if (!socket_) return false;
+  connection_ =
+      std::make_unique<CdpConnection>(*socket_, [this](const std::string& session, const std::string& method,
+                                                       Json&& params) { OnEvent(session, method, std::move(params)); });
+  decoder_ = std::make_unique<FrameDecoder>(*dispatcher_);
+  socket_->Start([this](const std::string& message) { connection_->OnMessage(message); },
+                 [this](const std::string& why) {
+                   connection_->OnClosed(why);
+                   dispatcher_->Post([] {});  // wake the UI thread so waits notice
+                 });
+  const CdpResult version = Call("Browser.getVersion");
+  if (!version.ok) {
+    error = "the browser does not answer: " + version.error;
+    return false;
+  }
+  defaultUserAgent_ = version.value.value("userAgent", std::string());
+  // New windows a page opens are announced here; the view's routine decides
+  // where they go (see View::OnWindowOpen), the browser's own page is closed.
+  Call("Target.setDiscoverTargets", {{"discover", true}});
+  // Downloads go to the browser's own folder (it goes when the browser
+  // ends) and are announced, so a view's routine can cancel them.
+  Call("Browser.setDownloadBehavior", {{"behavior", "allow"},
+                                       {"downloadPath", ToBrowserPath(process_->UserDataDir() + "\\Downloads")},
+                                       {"eventsEnabled", true}});
+  return true;
+}
+
+void Engine::Shutdown() {
+  // DevTools windows first: each closes its internal page while the
+  // connection may still be there.
+  while (!devtools_.empty()) CloseDevtools(devtools_.begin()->first);
+  DevtoolsWindow::UnregisterWindowClass();
+  if (connection_ && !connection_->IsClosed()) {
+    std::vector<std::uint32_t> ids;
+    views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
+    for (std::uint32_t id : ids) DestroyView(id);
+    connection_->Call("Browser.close", Json::object(), {}, std::chrono::milliseconds(5000));
+    // The browser closes the connection as it ends.
+    for (int i = 0; i < 500 && !connection_->IsClosed(); ++i) Sleep(20);
+  }
+  if (socket_) socket_->Close();
+  decoder_.reset();
+  // Views hold GDI objects and callbacks; drop them before the tables go.
+  std::vector<std::uint32_t> left;
+  views_.ForEach([&](std::uint32_t id, View&) { left.push_back(id); });
+  for (std::uint32_t id : left) views_.Remove(id);
+  retired_.clear();
+  process_.reset();  // removes the user-data folder
+}
+
+Engine::~Engine() = default;
+
+CdpResult Engine::Call(const std::string& method, Json params, const std::string& sessionId,
+                       std::chrono::milliseconds timeout) {
+  Drain();
+  return connection_->Call(method, std::move(params), sessionId, timeout, [this] { Drain(); });
+}
+
+void Engine::Send(const std::string& method, Json params, const std::string& sessionId,
+                  std::function<void(CdpResult&&)> done) {
+  if (!done) {
+    connection_->SendAsync(method, std::move(params), sessionId);
+    return;
+  }
+  auto callback = std::make_shared<std::function<void(CdpResult &&)>>(std::move(done));
+  connection_->SendAsync(method, std::move(params), sessionId, [this, callback](CdpResult&& result) {
+    auto shared = std::make_shared<CdpResult>(std::move(result));
+    dispatcher_->Post([callback, shared] { (*callback)(std::move(*shared)); });
+  });
+}
+
+void Engine::OnEvent(const std::string& sessionId, const std::string& method, Json&& params) {
+  SessionRoute route;
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    const auto it = viewsBySession_.find(sessionId);
+    if (it != viewsBySession_.end()) route = it->second;
+  }
+  const std::uint32_t viewId = route.view;
+  if (method == "Fetch.requestPaused") {
+    SettlePausedRequest(sessionId, route, std::move(params));
+    return;
+  }
+  if (method == "Fetch.authRequired") {
+    AnswerLogin(sessionId, route, params);
+    return;
+  }
+  if (method == "Browser.downloadWillBegin" && sessionId.empty()) {
+    auto shared = std::make_shared<Json>(std::move(params));
+    dispatcher_->Post([this, shared] { OnDownload(*shared); });
+    return;
+  }
+  if (method == "Target.targetCreated" && sessionId.empty()) {
+    const Json& info = params.value("targetInfo", Json::object());
+    const std::string opener = info.value("openerId", std::string());
+    if (info.value("type", std::string()) == "page" && !opener.empty() && IsViewTarget(opener))
+      connection_->SendAsync("Target.closeTarget", {{"targetId", info.value("targetId", std::string())}}, {});
+    return;
+  }
+  if (method == "Page.screencastFrame") {
+    // Acknowledge at once so the browser keeps sending; decode off the UI thread.
+    connection_->SendAsync("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, sessionId);
+    if (viewId) decoder_->Submit(viewId, params.value("data", std::string()));
+    return;
+  }
+  if (method == "Inspector.targetCrashed" || method == "Inspector.detached") {
+    connection_->FailSession(sessionId, "the page's renderer ended");
+  } else if (method == "Target.detachedFromTarget") {
+    connection_->FailSession(params.value("sessionId", std::string()), "the page was detached");
+  }
+  if (!viewId && method != "Target.detachedFromTarget") return;
+  auto shared = std::make_shared<Json>(std::move(params));
+  dispatcher_->Post([this, viewId, method, shared] {
+    if (View* view = views_.Find(viewId)) view->HandleEvent(method, *shared);
+  });
+}
+
+std::uint32_t Engine::CreateView() {
+  retired_.clear();
+  std::string targetId, sessionId;
+  if (!OpenPage({}, targetId, sessionId)) return 0;
+  auto view = std::make_unique<View>(*this, targetId, sessionId);
+  View* raw = view.get();
+  const std::uint32_t id = views_.Add(std::move(view));
+  raw->SetId(id);
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    viewsBySession_[sessionId] = SessionRoute{id, raw->Overrides(), targetId};
+  }
+  if (!raw->Open()) {
+    DestroyView(id);
+    return 0;
+  }
+  return id;
+}
+
+void Engine::DestroyView(std::uint32_t id) {
+  CloseDevtools(id);
+  std::unique_ptr<View> view = views_.Remove(id);
+  if (!view) return;
+  // The internal page of a DevTools window going away closes its window.
+  if (view->inspects) CloseDevtools(view->inspects);
+  {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    viewsBySession_.erase(view->SessionId());
+  }
+  for (auto it = frames_.begin(); it != frames_.end();) it = it->second.view == id ? frames_.erase(it) : std::next(it);
+  for (auto it = execStates_.begin(); it != execStates_.end();)
+    it = it->second.first == id ? execStates_.erase(it) : std::next(it);
+  if (Alive()) {
+    Send("Target.closeTarget", {{"targetId", view->TargetId()}});
+    if (!view->BrowserContextId().empty())
+      Send("Target.disposeBrowserContext", {{"browserContextId", view->BrowserContextId()}});
+  }
+  // A routine of this view may be what destroys it, with the view's own
+  // code still on the stack: the object goes at the next create or destroy.
+  retired_.clear();
+  retired_.push_back(std::move(view));
+}
+
+bool Engine::ShowDevtools(std::uint32_t id, const std::string& path) {
+  const auto open = devtools_.find(id);
+  if (open != devtools_.end()) {
+    open->second->BringToFront();
+    return true;
+  }
+  View* view = views_.Find(id);
+  // A DevTools window's own page is not inspected in turn.
+  if (!view || view->inspects || !Alive()) return false;
+  const std::string url = DevtoolsFrontEndUrl(path, process_->Port(), view->TargetId());
+  std::unique_ptr<DevtoolsWindow> window = DevtoolsWindow::Create(*this, {id, url});
+  // Making the window runs routines, which may have destroyed the view or
+  // opened its window already.
+  if (!window || !views_.Find(id) || !views_.Find(window->FrontEndView()) || devtools_.count(id)) return false;
+  devtools_[id] = std::move(window);
+  return true;
+}
+
+void Engine::CloseDevtools(std::uint32_t id) {
+  auto entry = devtools_.extract(id);
+  // The window is destroyed here, after it has left the table, so whatever
+  // its teardown reaches sees it gone.
+}
+
+void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params) {
+  const std::string requestId = params.value("requestId", std::string());
+  const Json& request = params.contains("request") ? params["request"] : Json::object();
+  const bool responseStage = params.contains("responseStatusCode") || params.contains("responseErrorReason");
+  std::optional<RequestOverride> entry;
+  if (route.overrides && !responseStage) entry = route.overrides->Take(request.value("url", std::string()));
+  if (entry && entry->kind == RequestOverride::Kind::kAnswerHtml) {
+    connection_->SendAsync(
+        "Fetch.fulfillRequest",
+        {{"requestId", requestId},
+         {"responseCode", 200},
+         {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
+         {"body", base::Base64Encode(entry->body)}},
+        sessionId);
+  } else if (entry && entry->kind == RequestOverride::Kind::kPost) {
+    Json headers = Json::array();
+    if (request.contains("headers") && request["headers"].is_object())
+      for (const auto& header : request["headers"].items())
+        if (header.value().is_string()) headers.push_back({{"name", header.key()}, {"value", header.value()}});
+    headers.push_back({{"name", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
+    connection_->SendAsync("Fetch.continueRequest",
+                           {{"requestId", requestId},
+                            {"method", "POST"},
+                            {"postData", base::Base64Encode(entry->body)},
+                            {"headers", headers}},
+                           sessionId);
+  } else if (route.view && route.overrides && route.overrides->RoutinesWanted()) {
+    // The view's routines see it on the UI thread; whatever happens there
+    // (even the view going away first), the request gets its one answer.
+    auto shared = std::make_shared<Json>(std::move(params));
+    const std::uint32_t viewId = route.view;
+    dispatcher_->Post([viewId, sessionId, shared] { HandlePausedRequest(viewId, sessionId, *shared); });
+    return;
+  } else {
+    connection_->SendAsync("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
+  }
+  // Stop pausing requests once nothing is left to settle (decided on the
+  // UI thread, which also turns pausing on).
+  if (entry && route.overrides->Empty() && route.view) {
+    const std::uint32_t viewId = route.view;
+    dispatcher_->Post([this, viewId] {
+      if (View* view = views_.Find(viewId)) view->UpdateFetch();
+    });
+  }
+}
+
+void Engine::AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params) {
+  std::string user, password;
+  Json answer = {{"response", "CancelAuth"}};
+  // Only a proxy's challenge gets the proxy login; a site's is refused.
+  const bool proxy = params.value("authChallenge", Json::object()).value("source", std::string()) == "Proxy";
+  if (proxy && route.overrides && route.overrides->Login(user, password))
+    answer = {{"response", "ProvideCredentials"}, {"username", user}, {"password", password}};
+  connection_->SendAsync("Fetch.continueWithAuth",
+                         {{"requestId", params.value("requestId", std::string())}, {"authChallengeResponse", answer}},
+                         sessionId);
+}
+
+void Engine::OnDownload(const Json& params) {
+  const std::string guid = params.value("guid", std::string());
+  const std::string frameId = params.value("frameId", std::string());
+  std::uint32_t owner = 0;
+  views_.ForEach([&](std::uint32_t id, View& view) {
+    if (!owner && (view.HasFrame(frameId) || view.TargetId() == frameId)) owner = id;
+  });
+  View* view = views_.Find(owner);
+  if (!view || !view->routines.download) return;
+  const auto routine = view->routines.download;
+  const std::string url = params.value("url", std::string());
+  if (!(routine.fn(owner, routine.param, url.c_str()) & 0xFF) && Alive())
+    Send("Browser.cancelDownload", {{"guid", guid}});
+}
+
+bool Engine::IsViewTarget(const std::string& targetId) {
+  std::lock_guard<std::mutex> lock(sessionsMutex_);
+  for (const auto& entry : viewsBySession_)
+    if (entry.second.targetId == targetId) return true;
+  return false;
+}
+
+bool Engine::ReplacePage(View& view, const std::string& browserContextId) {
+  std::string targetId, sessionId;
+  if (!OpenPage(browserContextId, targetId, sessionId)) return false;
+  const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
+  view.Rebind(targetId, sessionId, browserContextId);
+  RerouteView(oldSession, sessionId, view.Id());
+  Send("Target.closeTarget", {{"targetId", oldTarget}});
+  if (!oldContext.empty() && oldContext != browserContextId)
+    Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
+  return true;
+}
+
+void Engine::RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t id) {
+  View* view = views_.Find(id);
+  if (!view) return;
+  std::lock_guard<std::mutex> lock(sessionsMutex_);
+  viewsBySession_.erase(oldSession);
+  viewsBySession_[newSession] = SessionRoute{id, view->Overrides(), view->TargetId()};
+}
+
+bool Engine::OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId) {
+  if (!Alive()) return false;
+  Json params = {{"url", "about:blank"}};
+  if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
+  const CdpResult target = Call("Target.createTarget", params);
+  if (!target.ok) return false;
+  targetId = target.value.value("targetId", std::string());
+  const CdpResult attached = Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
+  if (!attached.ok) {
+    Send("Target.closeTarget", {{"targetId", targetId}});
+    return false;
+  }
+  sessionId = attached.value.value("sessionId", std::string());
+  return true;
+}
+
+std::uint32_t Engine::FrameHandle(std::uint32_t view, const std::string& frameId) {
+  if (frameId.empty()) return 0;
+  for (const auto& entry : frames_)
+    if (entry.second.view == view && entry.second.frameId == frameId) return entry.first;
+  const std::uint32_t handle = nextFrame_++;
+  frames_[handle] = FrameRef{view, frameId};
+  return handle;
+}
+
+const FrameRef* Engine::FindFrame(std::uint32_t handle) const {
+  const auto it = frames_.find(handle);
+  return it == frames_.end() ? nullptr : &it->second;
+}
+
+std::uint32_t Engine::ExecState(std::uint32_t view, std::uint32_t frame) {
+  for (const auto& entry : execStates_)
+    if (entry.second.first == view && entry.second.second == frame) return entry.first;
+  const std::uint32_t id = nextExec_++;
+  execStates_[id] = {view, frame};
+  return id;
+}
+
+View* ViewOf(std::uint32_t id) {
+  Engine* engine = Engine::Get();
+  if (!engine || id == 0) return nullptr;
+  engine->Drain();
+  return engine->FindView(id);
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+// The engine of node.dll: one browser per process, its connection, the
+// views (one page each) and the tables behind the exported handles. Made by
+// wkeInitialize on the UI thread; every export runs on that thread.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/core/handle_table.h"
+#include "engine/core/script_values.h"
+#include "engine/core/ui_dispatcher.h"
+#include "engine/network/request_overrides.h"
+#include "engine/process/browser_process.h"
+#include "engine/protocol/cdp_connection.h"
+#include "engine/protocol/websocket_client.h"
+
+namespace engine {
+
+class View;
+class FrameDecoder;
+class DevtoolsWindow;
+
+// Time limits of waiting calls: page scripts may run long; other commands
+// answer at once unless the browser is stuck.
+inline constexpr std::chrono::milliseconds kCommandTimeout{15000};
+inline constexpr std::chrono::milliseconds kScriptTimeout{60000};
+inline constexpr std::chrono::milliseconds kScriptWhileNavigatingTimeout{8000};
+
+struct FrameRef {
+  std::uint32_t view = 0;
+  std::string frameId;
+};
+
+class Engine {
+ public:
+  static Engine* Get() { return instance_; }
+  static bool Start(std::string& error);
+  static void Stop();
+
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // A command answered while the UI thread keeps handling engine events.
+  CdpResult Call(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
+                 std::chrono::milliseconds timeout = kCommandTimeout);
+  // A command whose answer nobody waits for; `done` runs on the UI thread.
+  void Send(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
+            std::function<void(CdpResult&&)> done = {});
+  // Handles queued engine events now (every export starts with this).
+  void Drain() { dispatcher_->Drain(); }
+  bool Alive() const { return !connection_->IsClosed(); }
+  // Whether a page's session still takes commands.
+  bool SessionAlive(const std::string& sessionId) const { return !connection_->SessionFailed(sessionId); }
+  // The user agent pages have unless a view sets its own.
+  const std::string& DefaultUserAgent() const { return defaultUserAgent_; }
+
+  std::uint32_t CreateView();
+  // Makes a new page (in `browserContextId` when given) and attaches to it;
+  // false when the browser refuses.
+  bool OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId);
+  // Gives a view a new page (in `browserContextId` when given; the view's
+  // old context is disposed of when it is another), closing the old one;
+  // the caller then opens the view again (View::Reopen). False when the
+  // browser refuses, the view keeping its page.
+  bool ReplacePage(View& view, const std::string& browserContextId);
+  void DestroyView(std::uint32_t id);
+  View* FindView(std::uint32_t id) const { return views_.Find(id); }
+  template <typename F>
+  void ForEachView(F&& f) const {
+    views_.ForEach(f);
+  }
+
+  // Opens the DevTools window of a view, or brings its open one to the
+  // front; false when there is no such view or the window cannot be made.
+  bool ShowDevtools(std::uint32_t view, const std::string& path);
+  // Closes the DevTools window of a view, if it has one.
+  void CloseDevtools(std::uint32_t view);
+
+  // Frame handles: one per (view, frame id), stable while the view lives.
+  std::uint32_t FrameHandle(std::uint32_t view, const std::string& frameId);
+  const FrameRef* FindFrame(std::uint32_t handle) const;
+  // Script states: one per frame handle (0 stands for a view's main frame).
+  std::uint32_t ExecState(std::uint32_t view, std::uint32_t frame);
+
+  ScriptValues& Values() { return values_; }
+  FrameDecoder& Decoder() { return *decoder_; }
+  UiDispatcher& Dispatcher() { return *dispatcher_; }
+
+ private:
+  Engine() = default;
+  bool Connect(std::string& error);
+  void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);  // reader thread
+  void Shutdown();
+
+  static Engine* instance_;
+
+  std::unique_ptr<UiDispatcher> dispatcher_;
+  std::unique_ptr<BrowserProcess> process_;
+  std::unique_ptr<WebSocketClient> socket_;
+  std::unique_ptr<CdpConnection> connection_;
+  std::unique_ptr<FrameDecoder> decoder_;
+
+  HandleTable<View> views_;
+  std::map<std::uint32_t, std::unique_ptr<DevtoolsWindow>> devtools_;  // by inspected view
+  std::vector<std::unique_ptr<View>> retired_;
+  std::mutex sessionsMutex_;  // the reader thread routes by session
+  struct SessionRoute {
+    std::uint32_t view = 0;
+    std::shared_ptr<RequestOverrides> overrides;
+    std::string targetId;
+  };
+  std::map<std::string, SessionRoute> viewsBySession_;
+  void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params);
+  void AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params);
+  bool IsViewTarget(const std::string& targetId);
+  // A view's page changed: events of `newSession` now reach it.
+  void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
+  void OnDownload(const Json& params);  // UI thread
+
+  std::map<std::uint32_t, FrameRef> frames_;
+  std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> execStates_;  // id -> (view, frame)
+  std::uint32_t nextFrame_ = 1;
+  std::uint32_t nextExec_ = 1;
+
+  ScriptValues values_;
+  std::string defaultUserAgent_;
+};
+
+// The view of a handle, after handling queued events; null when the engine
+// is not running or the handle is unknown.
+View* ViewOf(std::uint32_t id);
+
+}  // namespace engine

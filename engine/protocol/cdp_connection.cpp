@@ -1,0 +1,216 @@
+#include "engine/protocol/cdp_connection.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/protocol/protocol_json.h"
+
+namespace engine {
+
+CdpConnection::CdpConnection(MessageSender& sender, EventSink sink) : sender_(sender), sink_(std::move(sink)) {}
+
+std::int64_t CdpConnection::Register(std::shared_ptr<Pending> pending, const std::string& sessionId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_ || (!sessionId.empty() && deadSessions_.count(sessionId))) return 0;
+  pending->sessionId = sessionId;
+  const std::int64_t id = nextId_++;
+  pending_[id] = std::move(pending);
+  return id;
+}
+
+std::string CdpConnection::Compose(std::int64_t id, const std::string& method, Json&& params,
+                                   const std::string& sessionId) {
+  Json message = {{"id", id}, {"method", method}};
+  if (!params.is_null()) message["params"] = std::move(params);
+  if (!sessionId.empty()) message["sessionId"] = sessionId;
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// NOLINTNEXTLINE(readability-function-size): to be split (send, wait, take the answer)
+CdpResult CdpConnection::Call(const std::string& method, Json params, const std::string& sessionId,
+                              std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
+  auto pending = std::make_shared<Pending>();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending->interruptsAtStart = interrupts_;
+  }
+  const std::int64_t id = Register(pending, sessionId);
+  if (id == 0) return {false, {}, "connection or page closed"};
+  const bool sent = sender_.Send(Compose(id, method, std::move(params), sessionId));
+  const auto sentAt = std::chrono::steady_clock::now();
+  // Looking without sleeping pays only while answers come within the
+  // window: for longer work it takes the processor from the browser.
+  const auto spinUntil = sentAt + (quickAnswers_ ? kAnswerSpin : std::chrono::microseconds(0));
+  if (!sent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.erase(id);
+    return {false, {}, "send failed"};
+  }
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::uint64_t seenInterrupts = pending->interruptsAtStart;
+  // Checks the answer, runs `whileWaiting` after an interrupt and gives up
+  // at the deadline; true when the wait is over (`out` set).
+  auto settled = [&](std::unique_lock<std::mutex>& lock, CdpResult& out) {
+    for (;;) {
+      if (pending->done) {
+        out = std::move(pending->result);
+        return true;
+      }
+      if (interrupts_ != seenInterrupts && whileWaiting) {
+        seenInterrupts = interrupts_;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+        continue;
+      }
+      seenInterrupts = interrupts_;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        pending_.erase(id);
+        out = {false, {}, method + " timed out"};
+        return true;
+      }
+      return false;
+    }
+  };
+  CdpResult out;
+  // The answer is in `out`: note whether it came within the look-ahead.
+  auto answered = [&] {
+    quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
+    return std::move(out);
+  };
+  // The waiting thread reads the answer itself where the transport allows:
+  // handing it over from another thread costs more than the answer does.
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (settled(lock, out)) return answered();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+    const auto spin = std::chrono::duration_cast<std::chrono::microseconds>(spinUntil - now);
+    if (!sender_.Pump(std::clamp(left, std::chrono::microseconds(0), kPumpSlice),
+                      std::clamp(spin, std::chrono::microseconds(0), kAnswerSpin)))
+      break;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (settled(lock, out)) return answered();
+    changed_.wait_until(lock, deadline, [&] { return pending->done || interrupts_ != seenInterrupts; });
+  }
+}
+
+bool CdpConnection::SendAsync(const std::string& method, Json params, const std::string& sessionId, Completion done) {
+  auto pending = std::make_shared<Pending>();
+  pending->completion = std::move(done);
+  const std::int64_t id = Register(pending, sessionId);
+  if (id == 0) return false;
+  if (!sender_.Send(Compose(id, method, std::move(params), sessionId))) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.erase(id);
+    return false;
+  }
+  return true;
+}
+
+void CdpConnection::Interrupt() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++interrupts_;
+  }
+  changed_.notify_all();
+}
+
+void CdpConnection::OnMessage(const std::string& text) {
+  Json message = ParseProtocolMessage(text);
+  if (!message.is_object()) return;
+  const auto id = message.find("id");
+  if (id == message.end()) {
+    const auto method = message.find("method");
+    if (method == message.end() || !method->is_string()) return;
+    std::string sessionId = message.value("sessionId", std::string());
+    Json params = message.contains("params") ? std::move(message["params"]) : Json::object();
+    sink_(sessionId, method->get<std::string>(), std::move(params));
+    return;
+  }
+  if (!id->is_number_integer()) return;
+  CdpResult result;
+  if (message.contains("error")) {
+    result.ok = false;
+    result.error = message["error"].value("message", std::string("protocol error"));
+  } else {
+    result.ok = true;
+    result.value = message.contains("result") ? std::move(message["result"]) : Json::object();
+  }
+  std::shared_ptr<Pending> pending;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = pending_.find(id->get<std::int64_t>());
+    if (it == pending_.end()) return;  // the caller gave up waiting
+    pending = std::move(it->second);
+    pending_.erase(it);
+    if (!pending->completion) {
+      pending->result = std::move(result);
+      pending->done = true;
+    }
+  }
+  if (pending->completion)
+    // NOLINTNEXTLINE(bugprone-use-after-move): moved above only for a call without a completion
+    pending->completion(std::move(result));
+  else
+    changed_.notify_all();
+}
+
+void CdpConnection::Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& entry : failed) {
+      if (entry.second->completion) continue;
+      entry.second->result = {false, {}, why};
+      entry.second->done = true;
+    }
+  }
+  changed_.notify_all();
+  for (auto& entry : failed)
+    if (entry.second->completion) entry.second->completion({false, {}, why});
+}
+
+void CdpConnection::OnClosed(const std::string& why) {
+  std::map<std::int64_t, std::shared_ptr<Pending>> failed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    closedWhy_ = why;
+    failed.swap(pending_);
+  }
+  Fail(failed, "connection closed: " + why);
+}
+
+bool CdpConnection::SessionFailed(const std::string& sessionId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return closed_ || deadSessions_.count(sessionId) != 0;
+}
+
+void CdpConnection::FailSession(const std::string& sessionId, const std::string& why) {
+  std::map<std::int64_t, std::shared_ptr<Pending>> failed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deadSessions_[sessionId] = why;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second->sessionId == sessionId) {
+        failed.insert(*it);
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  Fail(failed, why);
+}
+
+bool CdpConnection::IsClosed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return closed_;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// A WebSocket client over Winsock for the browser's DevTools endpoint on
+// 127.0.0.1. The socket is read in large blocks and frames are parsed from
+// the buffer (one recv per message rather than per frame part: under Wine
+// every socket call is costly). A thread waiting for an answer reads the
+// socket itself (Pump); the reader thread reads only while nobody waits,
+// so an answer never has to be handed from one thread to another.
+#pragma once
+#include <winsock2.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/win_handles.h"
+#include "engine/protocol/cdp_connection.h"
+#include "engine/protocol/websocket_frame.h"
+
+namespace engine {
+
+// Winsock started for as long as the object lives.
+class WinsockScope {
+ public:
+  WinsockScope();
+  WinsockScope(const WinsockScope&) = delete;
+  WinsockScope& operator=(const WinsockScope&) = delete;
+  ~WinsockScope();
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+class WebSocketClient : public MessageSender {
+ public:
+  using MessageHandler = std::function<void(const std::string& message)>;
+  using CloseHandler = std::function<void(const std::string& why)>;
+
+  // Connects to ws://127.0.0.1:port/path; null with `error` set on failure.
+  static std::unique_ptr<WebSocketClient> Connect(int port, const std::string& path, std::string& error);
+
+  WebSocketClient(const WebSocketClient&) = delete;
+  WebSocketClient& operator=(const WebSocketClient&) = delete;
+  ~WebSocketClient() override;
+
+  // Starts the reader thread. Messages are handled one at a time, in
+  // order, on whichever thread reads them. `onClosed` is called once when
+  // the socket closes for any reason.
+  void Start(MessageHandler onMessage, CloseHandler onClosed);
+  bool Send(const std::string& message) override;
+  bool Pump(std::chrono::microseconds wait, std::chrono::microseconds spin) override;
+  // Ends the connection and waits for the reader thread.
+  void Close();
+
+ private:
+  WebSocketClient(base::UniqueSocket socket, std::string leftover);
+  void ReadLoop();
+  // Reading, with readMutex_ held; false (or kEnded) when the connection
+  // ended, with `why` set. HandleBuffered handles the whole messages in
+  // the buffer; ReadOnce adds one non-blocking read to it; ReadAvailable
+  // handles everything the buffer and the socket hold without blocking.
+  enum class ReadResult { kRead, kNothing, kEnded };
+  bool HandleBuffered(size_t& handled, std::string& why);
+  ReadResult ReadOnce(std::string& why);
+  bool ReadAvailable(std::string& why);
+  void End(const std::string& why);
+  bool StandingAside() const;
+
+  WinsockScope winsock_;
+  base::UniqueSocket socket_;
+  std::mutex readMutex_;  // one thread reads and handles messages at a time
+  std::string buffer_;    // bytes read past the handshake
+  size_t offset_ = 0;     // of the first byte not yet parsed
+  WsMessageAssembler assembler_;
+  std::vector<char> block_;
+  std::mutex sendMutex_;
+  std::thread reader_;
+  MessageHandler onMessage_;
+  CloseHandler onClosed_;
+  std::atomic<bool> closing_{false};
+  std::atomic<bool> ended_{false};
+  // Threads reading in Pump, and when the last one stopped (steady clock
+  // ticks). The reader thread stands aside meanwhile and for a short while
+  // after, as another call usually follows: each wake of a second thread
+  // waiting on the socket costs the waiting caller time under Wine.
+  std::atomic<int> pumpers_{0};
+  std::atomic<std::int64_t> lastPump_{0};
+  static constexpr std::chrono::milliseconds kStandAside{5};
+  std::uint32_t maskSeed_;
+};
+
+}  // namespace engine

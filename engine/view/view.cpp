@@ -1,0 +1,527 @@
+#include "engine/view/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/base64.h"
+#include "engine/core/engine.h"
+#include "engine/network/cookie_store.h"
+#include "engine/network/socks_relay.h"
+#include "engine/support/text_utf.h"
+
+namespace engine {
+
+Json ScreencastParams() {
+  // PNG keeps the page's colours exact (an inspection tool reads them); the
+  // browser encodes it nearly as fast as JPEG.
+  return {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}};
+}
+
+namespace {
+
+// Reports the top document's title, the link under the mouse, media loads
+// and the caret's place through bindings (the page's own code cannot reach
+// them). Window chores read what these said: they never wait on a page,
+// whose script may be busy or stopped at a dialog.
+const char kPageWatchScript[] =
+    "(function(){if(window.__keloPageWatch)return;window.__keloPageWatch=1;"
+    "if(window===top){var lastTitle=null;var check=function(){var t=document.title;"
+    "if(t!==lastTitle){lastTitle=t;try{__keloTitle(t)}catch(x){}}};"
+    "new MutationObserver(check).observe(document,{subtree:true,childList:true,characterData:true});"
+    "document.addEventListener('DOMContentLoaded',check);addEventListener('load',check);check();}"
+    "var lastHover='';addEventListener('mouseover',function(e){var a=e.target&&e.target.closest&&"
+    "e.target.closest('a[href]');var h=a?a.href:'';if(h!==lastHover){lastHover=h;try{__keloHover(h)}catch(x){}}},true);"
+    "addEventListener('loadstart',function(e){var m=e.target;if(!m||!/^(VIDEO|AUDIO)$/.test(m.tagName))return;"
+    "try{__keloMedia(JSON.stringify({url:m.currentSrc||m.src||'',width:m.videoWidth||0,height:m.videoHeight||0,"
+    "duration:isFinite(m.duration)?m.duration:0}))}catch(x){}},true)})()";
+
+// Reports where the caret is. Loading HTML into the page (document.open)
+// drops the page's listeners: it is run again then.
+const char kCaretWatchScript[] =
+    "(function(){if(window.__keloCaretWatch||window!==top)return;window.__keloCaretWatch=1;var lastCaret='';var "
+    "caret=function(){var e=document.activeElement,r=null,b;"
+    "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){b=e.getBoundingClientRect();r=[b.left+2,b.top,1,b.height];}"
+    "else{var s=getSelection();if(s&&s.rangeCount){b=s.getRangeAt(0).getBoundingClientRect();"
+    "r=[b.left,b.top,Math.max(1,b.width),b.height];}}"
+    "var c=r?r.map(Math.round).join(','):'0,0,0,0';if(c!==lastCaret){lastCaret=c;try{__keloCaret(c)}catch(x){}}};"
+    "['focusin','focusout','input','keyup','mouseup','scroll','resize'].forEach(function(n){"
+    "addEventListener(n,function(){setTimeout(caret,0)},true)});"
+    "document.addEventListener('selectionchange',caret);caret()})()";
+
+}  // namespace
+
+View::View(Engine& engine, std::string targetId, std::string sessionId)
+    : engine_(engine), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
+
+void View::KeepProxyRelay(std::unique_ptr<SocksRelay> relay) { proxyRelay_ = std::move(relay); }
+
+View::~View() {
+  if (Engine* engine = Engine::Get()) engine->Decoder().Forget(id_);
+}
+
+CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
+  return engine_.Call(method, std::move(params), sessionId_, timeout);
+}
+
+void View::Send(const std::string& method, Json params) { engine_.Send(method, std::move(params), sessionId_); }
+
+bool View::Open() {
+  // Sent together; the answer of the last one means all were handled.
+  for (const char* domain : {"Page.enable", "Runtime.enable", "Inspector.enable"})
+    engine_.Send(domain, Json::object(), sessionId_);
+  engine_.Send("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, sessionId_);
+  ApplyMetrics();
+  // The page reports the cursor under the mouse through a binding.
+  static const char kCursorScript[] =
+      "(function(){if(window.__keloCursorWatch)return;window.__keloCursorWatch=1;var last='';"
+      "addEventListener('mousemove',function(e){var el=e.target,c='auto';"
+      "try{c=getComputedStyle(el).cursor}catch(x){}"
+      "if(c==='auto'){if(el.closest&&el.closest('a[href]'))c='pointer';"
+      "else if(el.isContentEditable||/^(INPUT|TEXTAREA)$/.test(el.tagName))c='text';"
+      "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
+      "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
+      "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
+  engine_.Send("Runtime.addBinding", {{"name", "__keloCursor"}}, sessionId_);
+  engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, sessionId_);
+  engine_.Send("Runtime.evaluate", {{"expression", kCursorScript}}, sessionId_);
+  // Title, hovered link and media loads have no protocol event: the page
+  // reports them through bindings as they change.
+  for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia", "__keloCaret"})
+    engine_.Send("Runtime.addBinding", {{"name", binding}}, sessionId_);
+  for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
+    engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}}, sessionId_);
+    engine_.Send("Runtime.evaluate", {{"expression", script}}, sessionId_);
+  }
+  engine_.Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId_);
+  engine_.Send("Page.startScreencast", ScreencastParams(), sessionId_);
+  // The first document's load event comes from the page's renderer and can
+  // trail the browser's own events, landing on a navigation asked for right
+  // after this. Once the page has finished that load (and its event has gone
+  // out, hence the timer), no such event is left on the way.
+  Call("Runtime.evaluate",
+       {{"expression",
+         "document.readyState==='complete'||new Promise(function(r){"
+         "addEventListener('load',function(){setTimeout(function(){r(true)},0)},{once:true})})"},
+        {"awaitPromise", true}},
+       std::chrono::milliseconds(2000));
+  return RefreshFromFrameTree();
+}
+
+void View::Reopen() {
+  Open();
+  ApplySettings();
+  UpdateFetch();
+}
+
+void View::ReplaceCrashedPage() {
+  if (!crashed_) return;
+  if (engine_.ReplacePage(*this, browserContextId_)) Reopen();
+}
+
+bool View::RefreshFromFrameTree() {
+  const CdpResult tree = Call("Page.getFrameTree");
+  if (!tree.ok) return false;
+  std::function<void(const Json&)> visit = [&](const Json& node) {
+    if (!node.contains("frame")) return;
+    const Json& frame = node["frame"];
+    const std::string id = frame.value("id", std::string());
+    frameUrls_[id] = frame.value("url", std::string());
+    if (!frame.contains("parentId")) mainFrameId_ = id;
+    if (node.contains("childFrames"))
+      for (const Json& child : node["childFrames"]) visit(child);
+  };
+  visit(tree.value.value("frameTree", Json::object()));
+  return !mainFrameId_.empty();
+}
+
+void View::ResetLoad(bool loading) {
+  load_ = LoadState{};
+  load_.loading = loading;
+  failReason_.clear();
+}
+
+void View::BeginOwnNavigation() {
+  ResetLoad(true);
+  awaitingStart_ = true;
+  ++ownNavigations_;
+}
+
+void View::OnFrameNavigated(const Json& frame) {
+  const std::string id = frame.value("id", std::string());
+  std::string address = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
+  frameUrls_[id] = address;
+  if (frame.contains("parentId")) return;
+  mainFrameId_ = id;
+  if (frame.contains("unreachableUrl")) {
+    // The browser shows its own error page for an address it could not load.
+    url_ = frame.value("unreachableUrl", address);
+    load_.failed = true;
+  } else {
+    url_ = address;
+  }
+}
+
+void View::HandleEvent(const std::string& method, const Json& params) {
+  const bool wasCompleted = load_.completed;
+  const bool wasFailed = load_.failed;
+  if (method == "Page.frameStartedNavigating") {
+    if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
+  } else if (method == "Page.frameStartedLoading") {
+    if (params.value("frameId", std::string()) == mainFrameId_) {
+      ResetLoad(true);
+      awaitingStart_ = false;
+    }
+  } else if (method == "Page.frameNavigated") {
+    if (!params.value("frame", Json::object()).contains("parentId")) {
+      navigating_ = false;
+      awaitingStart_ = false;  // also a page restored from the back-forward cache
+    }
+    OnFrameNavigated(params.value("frame", Json::object()));
+  } else if (method == "Page.navigatedWithinDocument") {
+    const std::string frameId = params.value("frameId", std::string());
+    frameUrls_[frameId] = params.value("url", std::string());
+    if (frameId == mainFrameId_) {
+      url_ = frameUrls_[frameId];
+      awaitingStart_ = false;
+    }
+  } else if (method == "Page.frameAttached") {
+    frameUrls_.emplace(params.value("frameId", std::string()), std::string());
+  } else if (method == "Page.frameDetached") {
+    const std::string frameId = params.value("frameId", std::string());
+    if (params.value("reason", std::string()) != "swap") frameUrls_.erase(frameId);
+    contexts_.erase(frameId);
+  } else if (method == "Page.domContentEventFired") {
+    load_.documentReady = true;
+    if (settings.editable) engine_.Send("Runtime.evaluate", {{"expression", "document.designMode='on'"}}, sessionId_);
+  } else if (awaitingStart_ && (method == "Page.loadEventFired" || method == "Page.frameStoppedLoading" ||
+                                method == "Page.domContentEventFired")) {
+    // The page before the one asked for finishing its load.
+  } else if (method == "Page.loadEventFired") {
+    load_.documentReady = true;
+    load_.loading = false;
+    load_.completed = true;
+    load_.succeeded = !load_.failed;
+    NoteCookiesMayHaveChanged();
+  } else if (method == "Page.frameStoppedLoading") {
+    if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = false;
+    if (params.value("frameId", std::string()) == mainFrameId_ && !load_.completed) {
+      load_.loading = false;
+      load_.completed = true;
+      load_.succeeded = !load_.failed;
+    }
+  } else if (method == "Runtime.executionContextCreated") {
+    const Json& context = params.value("context", Json::object());
+    const Json& aux = context.value("auxData", Json::object());
+    if (aux.value("isDefault", false)) {
+      const std::string frameId = aux.value("frameId", std::string());
+      const int contextId = context.value("id", 0);
+      contexts_[frameId] = contextId;
+      contextFrames_[contextId] = frameId;
+    }
+  } else if (method == "Runtime.executionContextDestroyed") {
+    const int contextId = params.value("executionContextId", 0);
+    const auto it = contextFrames_.find(contextId);
+    if (it != contextFrames_.end()) {
+      const auto current = contexts_.find(it->second);
+      if (current != contexts_.end() && current->second == contextId) contexts_.erase(current);
+      contextFrames_.erase(it);
+    }
+  } else if (method == "Runtime.executionContextsCleared") {
+    contexts_.clear();
+    contextFrames_.clear();
+  } else if (method == "Runtime.bindingCalled") {
+    const std::string name = params.value("name", std::string());
+    if (name == "__keloCursor") settings.cursor = params.value("payload", std::string());
+    if (name == "__keloTitle") title_ = params.value("payload", std::string());
+    if (name == "__keloCaret") caret_ = params.value("payload", std::string());
+  } else if (method == "Inspector.targetCrashed") {
+    crashed_ = true;
+    title_.clear();
+    caret_.clear();
+    load_.loading = false;
+    load_.completed = true;
+    load_.failed = true;
+    load_.succeeded = false;
+    if (failReason_.empty()) failReason_ = "the page's renderer ended";
+  } else if (method == "Page.frameRequestedNavigation") {
+    navigationReasons_[params.value("frameId", std::string())] = params.value("reason", std::string());
+  }
+  // A crash ends the load as a failure even when the browser had called the
+  // load finished before it (the crash page's own load).
+  const bool crashEndedIt = method == "Inspector.targetCrashed" && !wasFailed;
+  NotifyRoutines(method, params, (!wasCompleted && load_.completed) || crashEndedIt);
+}
+
+void View::AddOverride(RequestOverride entry) {
+  overrides_->Add(std::move(entry));
+  UpdateFetch();
+}
+
+void View::UpdateFetch() {
+  const bool wanted = routines.NeedRequests();
+  overrides_->SetRoutinesWanted(wanted);
+  std::string user, password;
+  const bool login = overrides_->Login(user, password);
+  if (wanted || login || !overrides_->Empty()) {
+    // The response stage is asked for per request (interceptResponse), so
+    // only hooked requests pay for it. Waited for, as other clients do: a
+    // navigation sent right behind it is not sure to be paused yet (a post
+    // would go out as a plain GET).
+    Call("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+                          {"handleAuthRequests", login}});
+  } else {
+    engine_.Send("Fetch.disable", Json::object(), sessionId_);
+  }
+}
+
+int View::TakeNavigationType(const std::string& frameId, const std::string& method) {
+  std::string reason;
+  const auto it = navigationReasons_.find(frameId);
+  if (it != navigationReasons_.end()) {
+    reason = it->second;
+    navigationReasons_.erase(it);
+  }
+  if (method == "POST")
+    return reason == "reload" ? WKE_NAVIGATION_TYPE_FORMRESUBMITT : WKE_NAVIGATION_TYPE_FORMSUBMITTE;
+  if (reason == "anchorClick") return WKE_NAVIGATION_TYPE_LINKCLICK;
+  if (reason == "formSubmissionGet") return WKE_NAVIGATION_TYPE_FORMSUBMITTE;
+  if (reason == "reload") return WKE_NAVIGATION_TYPE_RELOAD;
+  if (reason == "historyNavigation") return WKE_NAVIGATION_TYPE_BACKFORWARD;
+  return WKE_NAVIGATION_TYPE_OTHER;
+}
+
+void View::Rebind(std::string targetId, std::string sessionId, std::string browserContextId) {
+  ++ownNavigations_;  // what the page before was asked to load is of no concern now
+  targetId_ = std::move(targetId);
+  sessionId_ = std::move(sessionId);
+  browserContextId_ = std::move(browserContextId);
+  load_ = LoadState{};
+  navigating_ = awaitingStart_ = crashed_ = false;
+  url_ = "about:blank";
+  title_.clear();
+  caret_.clear();
+  mainFrameId_.clear();
+  frameUrls_.clear();
+  contexts_.clear();
+  contextFrames_.clear();
+  allContexts_.clear();
+  engine_.Decoder().Forget(id_);
+}
+
+void View::Navigate(const std::string& url) {
+  ReplaceCrashedPage();
+  BeginOwnNavigation();
+  engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_, number = ownNavigations_](CdpResult&& result) {
+    Engine* engine = Engine::Get();
+    View* view = engine ? engine->FindView(id) : nullptr;
+    if (!view || view->ownNavigations_ != number) return;
+    const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
+    if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
+    if (!error.empty() && error != "net::ERR_ABORTED") {
+      view->load_.failed = true;
+      view->load_.succeeded = false;
+      view->failReason_ = error;
+    }
+  });
+}
+
+void View::LoadHtml(const std::string& htmlUtf8) {
+  ReplaceCrashedPage();
+  Call("Page.navigate", {{"url", "about:blank"}});
+  Call("Page.setDocumentContent", {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
+  engine_.Send("Runtime.evaluate", {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
+               sessionId_);
+  // The page reports its new title a moment later; a caller may ask at once.
+  const CdpResult title = Call("Runtime.evaluate", {{"expression", "document.title"}, {"returnByValue", true}});
+  if (title.ok) title_ = title.value.value("result", Json::object()).value("value", title_);
+  load_ = LoadState{false, true, false, true, true};
+  awaitingStart_ = false;
+}
+
+void View::LoadHtmlWithBaseUrl(const std::string& htmlUtf8, const std::string& baseUrl) {
+  AddOverride({RequestOverride::Kind::kAnswerHtml, baseUrl, htmlUtf8});
+  Navigate(baseUrl);
+}
+
+void View::PostUrl(const std::string& url, const std::string& body) {
+  AddOverride({RequestOverride::Kind::kPost, url, body});
+  Navigate(url);
+}
+
+void View::Reload() {
+  if (crashed_) {
+    // The new page has no history: it loads what the crashed one showed.
+    const std::string address = url_;
+    Navigate(address);
+    return;
+  }
+  BeginOwnNavigation();
+  engine_.Send("Page.reload", Json::object(), sessionId_);
+}
+
+void View::StopLoading() { Call("Page.stopLoading"); }
+
+bool View::GoBy(int step, bool justAsk) {
+  const CdpResult history = Call("Page.getNavigationHistory");
+  if (!history.ok) return false;
+  const int current = history.value.value("currentIndex", -1);
+  const Json& entries = history.value.value("entries", Json::array());
+  // The blank page every view starts with is not a place to go back to.
+  const int first = !entries.empty() && entries[0].value("url", std::string()) == "about:blank" ? 1 : 0;
+  const int target = current + step;
+  if (current < 0 || target < first || target >= static_cast<int>(entries.size())) return false;
+  if (justAsk) return true;
+  BeginOwnNavigation();
+  if (Call("Page.navigateToHistoryEntry", {{"entryId", entries[target].value("id", 0)}}).ok) return true;
+  awaitingStart_ = false;
+  return false;
+}
+
+View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint32_t frameHandle,
+                                         std::chrono::milliseconds timeout) {
+  // The browser may hold a script back (a page on its way, a busy or
+  // stopped renderer) and hand it on after the caller has given up: a run
+  // carries its deadline and does nothing once it has passed. Not a user
+  // gesture: the page's popup blocker treats it as any script.
+  Json params = {{"expression", "String((function(){if(Date.now()>" + std::to_string(DeadlineMs(timeout)) +
+                                    ")throw 0;" + bodyUtf8 + "\n})())"},
+                 {"returnByValue", true},
+                 {"awaitPromise", false}};
+  std::string frameId = mainFrameId_;
+  if (frameHandle != 0) {
+    const FrameRef* frame = engine_.FindFrame(frameHandle);
+    if (!frame || frame->view != id_) return {};
+    frameId = frame->frameId;
+  }
+  const auto context = contexts_.find(frameId);
+  if (context != contexts_.end())
+    params["contextId"] = context->second;
+  else if (frameHandle != 0)
+    return {};
+  const CdpResult result = Call("Runtime.evaluate", std::move(params), timeout);
+  if (!result.ok || result.value.contains("exceptionDetails")) return {};
+  const Json& value = result.value.value("result", Json::object());
+  return {true, value.value("value", std::string())};
+}
+
+std::int64_t View::DeadlineMs(std::chrono::milliseconds& timeout) const {
+  // The browser holds scripts back while the page waits for a new document;
+  // a server that never answers must not hold the caller for long.
+  if (navigating_) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  constexpr std::int64_t kUnixEpochTicks = 116444736000000000;  // 1970-01-01 in 100-ns ticks since 1601
+  return (ticks - kUnixEpochTicks) / 10000 + timeout.count();
+}
+
+std::int64_t View::RunToValue(const std::string& bodyUtf8, std::uint32_t frameHandle) {
+  ScriptAnswer answer = RunFunctionBody(bodyUtf8, frameHandle, kScriptTimeout);
+  return engine_.Values().Add(answer.ok ? Utf8ToUtf16(answer.text) : u"undefined");
+}
+
+bool View::Title(std::string& title) const {
+  if (crashed_ || !engine_.SessionAlive(sessionId_)) return false;
+  title = title_;
+  return true;
+}
+
+std::uint32_t View::MainFrameHandle() {
+  if (mainFrameId_.empty()) RefreshFromFrameTree();
+  return engine_.FrameHandle(id_, mainFrameId_);
+}
+
+bool View::IsRemoteFrame(const std::string& frameId) const {
+  // A frame of another site runs in a renderer of its own: this page's
+  // session has no script context for it.
+  return frameUrls_.count(frameId) && frameId != mainFrameId_ && !contexts_.count(frameId);
+}
+
+std::string View::FrameUrl(const std::string& frameId) const {
+  const auto it = frameUrls_.find(frameId);
+  return it == frameUrls_.end() ? std::string() : it->second;
+}
+
+void View::Resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  engine_.Decoder().Forget(id_);
+  ApplyMetrics();
+}
+
+void View::ApplyMetrics() {
+  // Zoom as a browser zooms: the page lays out in fewer CSS pixels and is
+  // drawn at the window's size.
+  const double zoom = settings.zoom > 0.01f ? settings.zoom : 1.0;
+  Call("Emulation.setDeviceMetricsOverride", {{"width", static_cast<int>(std::lround(width_ / zoom))},
+                                              {"height", static_cast<int>(std::lround(height_ / zoom))},
+                                              {"deviceScaleFactor", zoom},
+                                              {"mobile", false}});
+}
+
+void View::ApplySettings() {
+  if (!settings.userAgent.empty()) {
+    Json params = {{"userAgent", settings.userAgent}};
+    if (!settings.platform.empty()) params["platform"] = settings.platform;
+    engine_.Send("Emulation.setUserAgentOverride", params, sessionId_);
+  }
+  if (transparent_) SetTransparent(true);
+  if (!settings.cspCheck) engine_.Send("Page.setBypassCSP", {{"enabled", true}}, sessionId_);
+  if (settings.headless) engine_.Send("Page.stopScreencast", Json::object(), sessionId_);
+  if (settings.touchEnabled) {
+    engine_.Send("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
+    engine_.Send("Emulation.setEmitTouchEventsForMouse", {{"enabled", true}}, sessionId_);
+  }
+}
+
+bool View::ContentSize(int& width, int& height) {
+  const CdpResult metrics = Call("Page.getLayoutMetrics");
+  if (!metrics.ok) return false;
+  const Json& size = metrics.value.value("cssContentSize", metrics.value.value("contentSize", Json::object()));
+  width = static_cast<int>(std::ceil(size.value("width", 0.0)));
+  height = static_cast<int>(std::ceil(size.value("height", 0.0)));
+  return true;
+}
+
+void View::OnFrame(DecodedFrame&& frame) {
+  // Frames from before a resize are dropped; zoom may round a pixel off.
+  if (std::abs(frame.width - width_) > 2 || std::abs(frame.height - height_) > 2) return;
+  if (!surface_.EnsureSize(width_, height_)) return;
+  surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);
+  const RECT& r = frame.changed;
+  if (paintRoutine_ && r.right > r.left && r.bottom > r.top)
+    paintRoutine_(id_, paintParam_, surface_.Dc(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+HDC View::ViewDc() {
+  surface_.EnsureSize(width_, height_);
+  return surface_.Dc();
+}
+
+void View::Paint(void* bits, int pitch) {
+  if (!bits) return;
+  // Callers paint to capture the page as it is now: take a frame now rather
+  // than hand out one that may be older than their last change.
+  const CdpResult shot = Call("Page.captureScreenshot", {{"format", "png"}});
+  std::string bytes;
+  DecodedFrame frame;
+  if (shot.ok && base::Base64Decode(shot.value.value("data", std::string()), bytes) && DecodeImage(bytes, frame) &&
+      std::abs(frame.width - width_) <= 2 && std::abs(frame.height - height_) <= 2 &&
+      surface_.EnsureSize(width_, height_)) {
+    surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);
+  }
+  surface_.EnsureSize(width_, height_);
+  surface_.CopyOut(bits, pitch > 0 ? pitch : width_ * 4, width_, height_);
+}
+
+void View::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  Json color =
+      transparent ? Json{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}} : Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 1}};
+  Call("Emulation.setDefaultBackgroundColorOverride", {{"color", color}});
+}
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+// One page of the browser, shown through an engine view handle: its DevTools
+// session, what the engine knows of its state (address, loading, frames and
+// their script contexts), its rendering and the routines registered for it.
+// UI thread only, except RequestOverrides.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/network/request_overrides.h"
+#include "engine/node_api.h"
+#include "engine/protocol/cdp_connection.h"
+#include "engine/view/frame_decoder.h"
+#include "engine/view/paint_surface.h"
+#include "engine/view/view_routines.h"
+
+namespace engine {
+
+class Engine;
+class SocksRelay;
+
+// What the view asks of the browser's frame stream.
+Json ScreencastParams();
+
+struct LoadState {
+  bool loading = false;
+  bool succeeded = false;
+  bool failed = false;
+  bool completed = false;
+  bool documentReady = false;
+};
+
+// Per-view switches and what the input and settings exports keep.
+struct ViewSettings {
+  float zoom = 1.0f;
+  std::string userAgent;  // empty: the browser's own
+  std::string platform;   // navigator.platform; empty: the browser's own
+  bool editable = false;
+  bool awake = true;
+  float mediaVolume = 1.0f;
+  bool mouseEnabled = true;
+  bool touchEnabled = false;
+  bool newWindowNavigation = true;
+  bool cspCheck = true;
+  bool headless = false;
+  bool dragEnabled = true;
+  bool dragDropEnabled = true;
+  bool memoryCache = true;
+  bool plugins = false;
+  long resourceGcSeconds = 0;
+  std::string netInterface;
+  std::string localStoragePath;
+  std::string cursor = "default";  // the CSS cursor under the mouse, as the page reports it
+  int lastClickCount = 1;
+  char16_t pendingHighSurrogate = 0;
+};
+
+class View {
+ public:
+  View(Engine& engine, std::string targetId, std::string sessionId);
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+  ~View();
+
+  void SetId(std::uint32_t id) { id_ = id; }
+  std::uint32_t Id() const { return id_; }
+  const std::string& SessionId() const { return sessionId_; }
+  const std::string& TargetId() const { return targetId_; }
+
+  // Sets the page up (domains, size, paint); false when the page is unusable.
+  bool Open();
+  // Sets a replacing page up as the old one was (switches, request pausing).
+  void Reopen();
+  // A protocol event of this page, on the UI thread.
+  void HandleEvent(const std::string& method, const Json& params);
+  // A decoded paint frame, on the UI thread.
+  void OnFrame(DecodedFrame&& frame);
+  // Shared with the reader thread, which settles the requests they name.
+  const std::shared_ptr<RequestOverrides>& Overrides() const { return overrides_; }
+  // Pauses the page's requests while anything needs them (the engine's own
+  // answers, a request routine, a proxy login) and lets them flow otherwise.
+  void UpdateFetch();
+  // The navigation type of the document request of a frame (wkeNavigationType).
+  int TakeNavigationType(const std::string& frameId, const std::string& method);
+  // A page of another browser context replaces this view's page (proxy).
+  void Rebind(std::string targetId, std::string sessionId, std::string browserContextId);
+  const std::string& BrowserContextId() const { return browserContextId_; }
+  // The relay that logs the page's context in to its SOCKS5 proxy, kept as
+  // long as the view uses that proxy (null: none).
+  void KeepProxyRelay(std::unique_ptr<SocksRelay> relay);
+
+  CdpResult Call(const std::string& method, Json params = Json::object(),
+                 std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  // A command of this page whose answer nobody waits for.
+  void Send(const std::string& method, Json params = Json::object());
+
+  // Loading
+  void Navigate(const std::string& url);
+  void LoadHtml(const std::string& htmlUtf8);
+  void LoadHtmlWithBaseUrl(const std::string& htmlUtf8, const std::string& baseUrl);
+  void PostUrl(const std::string& url, const std::string& body);
+  void Reload();
+  void StopLoading();
+  bool GoBy(int step, bool justAsk);
+  const LoadState& Load() const { return load_; }
+  const std::string& Url() const { return url_; }
+
+  // Scripts: the String() form of a function body's return value, or
+  // nullopt-like `ok == false` when it threw, did not compile or the page is gone.
+  struct ScriptAnswer {
+    bool ok = false;
+    std::string text;  // UTF-8
+  };
+  ScriptAnswer RunFunctionBody(const std::string& bodyUtf8, std::uint32_t frameHandle,
+                               std::chrono::milliseconds timeout);
+  // The value id of a run (the undefined value when it failed).
+  std::int64_t RunToValue(const std::string& bodyUtf8, std::uint32_t frameHandle);
+  // What the page last reported of its title and caret ("x,y,w,h" in page
+  // pixels); false when the page is gone.
+  bool Title(std::string& title) const;
+  const std::string& Caret() const { return caret_; }
+
+  // Frames
+  std::uint32_t MainFrameHandle();
+  bool HasFrame(const std::string& frameId) const { return frameUrls_.count(frameId) != 0; }
+  bool IsMainFrame(const std::string& frameId) const { return frameId == mainFrameId_; }
+  bool IsRemoteFrame(const std::string& frameId) const;
+  std::string FrameUrl(const std::string& frameId) const;
+
+  // Size and paint
+  void Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool ContentSize(int& width, int& height);
+  HDC ViewDc();
+  void Paint(void* bits, int pitch);
+  void SetTransparent(bool transparent);
+  void SetPaintRoutine(wkePaintUpdatedCallback routine, void* param) {
+    paintRoutine_ = routine;
+    paintParam_ = param;
+  }
+
+  // Applies size, zoom and touch to the page's viewport.
+  void ApplyMetrics();
+  // Gives a new page of this view the switches the old one had.
+  void ApplySettings();
+  // The viewport size in page (CSS) pixels.
+  double ToPage(int windowPixels) const { return windowPixels / static_cast<double>(settings.zoom); }
+
+  // Host window, user values, name, switches
+  HWND host = nullptr;
+  // For the internal page of a DevTools window: the view it inspects.
+  std::uint32_t inspects = 0;
+  ViewSettings settings;
+  std::map<std::string, void*> userValues;
+  std::string name;
+  ViewRoutines routines;
+
+  // Texts handed out by exports stay here until the next such call.
+  std::string textOut;
+  std::u16string wideOut;
+
+ private:
+  void ResetLoad(bool loading);
+  // The wall-clock time (ms since 1970, the page's Date.now()) after which
+  // a script run of `timeout` must not start; shortens the timeout while
+  // the page waits for a new document.
+  std::int64_t DeadlineMs(std::chrono::milliseconds& timeout) const;
+  // A page whose renderer crashed takes no more commands: the view's next
+  // load goes to a new page of the same browser context.
+  void ReplaceCrashedPage();
+  // A navigation this view asked for: until the browser reports it started,
+  // load events still coming for the page before belong to that page.
+  void BeginOwnNavigation();
+  // Calls the routines an event concerns; the last thing HandleEvent does,
+  // since a routine may destroy this view.
+  void NotifyRoutines(const std::string& method, const Json& params, bool loadEnded);
+  void OnDialog(const Json& params);
+  void OnBinding(const Json& params);
+  void FinishLoad();
+  void OnFrameNavigated(const Json& frame);
+  void AddOverride(RequestOverride entry);
+  bool RefreshFromFrameTree();
+
+  Engine& engine_;
+  std::uint32_t id_ = 0;
+  std::string targetId_;
+  std::string sessionId_;
+
+  LoadState load_;
+  bool navigating_ = false;     // the main frame waits for its next document
+  bool awaitingStart_ = false;  // see BeginOwnNavigation
+  bool crashed_ = false;        // the page's renderer ended
+  std::string title_;
+  std::string caret_;
+  // Counts own navigations: the answer to an older one (aborted by a newer
+  // one, say) must not end the newer one's wait.
+  std::uint64_t ownNavigations_ = 0;
+  std::string url_ = "about:blank";
+  std::string mainFrameId_;
+  std::map<std::string, std::string> frameUrls_;  // frame id -> address
+  std::map<std::string, int> contexts_;           // frame id -> default script context
+  std::map<int, std::string> contextFrames_;      // script context -> frame id
+  struct ContextInfo {
+    std::string frameId;
+    int worldId = 0;
+  };
+  std::map<int, ContextInfo> allContexts_;                // every script context -> its frame and world
+  std::string failReason_;                                // why the current load failed
+  std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
+  std::string browserContextId_;                          // empty: the browser's default
+  std::unique_ptr<SocksRelay> proxyRelay_;
+
+  int width_ = 800;
+  int height_ = 600;
+  bool transparent_ = false;
+  PaintSurface surface_;
+  wkePaintUpdatedCallback paintRoutine_ = nullptr;
+  void* paintParam_ = nullptr;
+
+  std::shared_ptr<RequestOverrides> overrides_ = std::make_shared<RequestOverrides>();
+};
+
+}  // namespace engine
