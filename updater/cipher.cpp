@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/hex_text.h"
+
 #ifndef KELO_CIPHER_KEY
 #error "KELO_CIPHER_KEY must be defined by the build"
 #endif
@@ -42,11 +44,11 @@ class CipherStream {
   int j_ = 0;
 };
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -2;
+// Stored values were made by a reader that took any other character for the
+// digit value -2; hand-edited files still read the same.
+int StoredDigitValue(char c) {
+  const int value = base::HexDigitValue(c);
+  return value < 0 ? -2 : value;
 }
 
 }  // namespace
@@ -57,14 +59,12 @@ std::string_view DefaultCipherKey() {
 }
 
 std::string EncipherText(std::string_view text, std::string_view key) {
-  static constexpr char digits[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() * 2);
   CipherStream stream(key);
   for (char c : text) {
     const auto b = static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) ^ stream.Next());
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 0x0F]);
+    base::AppendHexByte(out, b, base::HexLetters::kUpper);
   }
   return out;
 }
@@ -74,8 +74,8 @@ std::string DecipherText(std::string_view hex, std::string_view key) {
   out.reserve(hex.size() / 2 + 1);
   CipherStream stream(key);
   for (std::size_t p = 0; p < hex.size(); p += 2) {
-    int value = HexDigitValue(hex[p]);
-    if (p + 1 < hex.size()) value = value * 16 + HexDigitValue(hex[p + 1]);
+    int value = StoredDigitValue(hex[p]);
+    if (p + 1 < hex.size()) value = value * 16 + StoredDigitValue(hex[p + 1]);
     const auto b = static_cast<char>(static_cast<std::uint8_t>(value & 0xFF) ^ stream.Next());
     if (b == '\0') break;  // the text ends at the first zero byte
     out.push_back(b);

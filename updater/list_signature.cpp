@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/hex_text.h"
 #include "base/unique_any.h"
 #include "signature_text.h"
 
@@ -73,13 +74,14 @@ std::optional<ListKeyPair> GenerateListKey() {
   if (!BCRYPT_SUCCESS(BCryptExportKey(key.Get(), nullptr, BCRYPT_ECCPRIVATE_BLOB, Bytes(blob), size, &size, 0)))
     return std::nullopt;
   const std::string privateKey = blob.substr(sizeof(BCRYPT_ECCKEY_BLOB));
-  return ListKeyPair{HexText(privateKey), HexText(privateKey.substr(0, kPublicKeyBytes))};
+  return ListKeyPair{base::HexText(privateKey, base::HexLetters::kLower),
+                     base::HexText(privateKey.substr(0, kPublicKeyBytes), base::HexLetters::kLower)};
 }
 
 std::optional<std::string> PublicKeyOf(std::string_view privateKey) {
   const std::optional<std::string> key = BytesOfHexLine(privateKey, kPrivateKeyBytes);
   if (!key) return std::nullopt;
-  return HexText(key->substr(0, kPublicKeyBytes));  // x and y come first
+  return base::HexText(key->substr(0, kPublicKeyBytes), base::HexLetters::kLower);  // x and y come first
 }
 
 std::optional<std::string> SignList(std::string_view list, std::string_view privateKey) {
@@ -95,7 +97,7 @@ std::optional<std::string> SignList(std::string_view list, std::string_view priv
                                      kSignatureBytes, &size, 0)) ||
       size != kSignatureBytes)
     return std::nullopt;
-  return HexText(signature);
+  return base::HexText(signature, base::HexLetters::kLower);
 }
 
 bool IsListSignedBy(std::string_view list, std::string_view signature, std::string_view publicKey) {

@@ -1,7 +1,8 @@
 // The texts of signed update lists: the signature served beside the list
 // and the keys, each the hexadecimal form of fixed-size bytes (ECDSA P-256:
 // a signature is r and s, a public key the point's x and y, a private key
-// x, y and d, each 32 bytes, most significant byte first). Pure code.
+// x, y and d, each 32 bytes, most significant byte first), written in
+// lower-case digits (base/hex_text.h). Pure code.
 #pragma once
 #include <optional>
 #include <string>
@@ -17,9 +18,6 @@ inline constexpr size_t kPublicKeyBytes = 64;
 inline constexpr size_t kPrivateKeyBytes = 96;
 // A signature file is one line; anything longer is no signature.
 inline constexpr size_t kMaxSignatureFileBytes = 2 * kSignatureBytes + 2;
-
-// Lower-case hexadecimal digits of `bytes`.
-std::string HexText(std::string_view bytes);
 
 // The `size` bytes that exactly 2 x `size` hexadecimal digits (either case)
 // stand for, optionally followed by one line end (LF or CR LF); nothing for

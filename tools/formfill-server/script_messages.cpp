@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/hex_text.h"
+
 namespace formfill {
 namespace {
 
@@ -16,7 +18,6 @@ bool EndsInMarker(std::string_view text) { return text.size() >= 2 && text.subst
 }  // namespace
 
 std::string EncodeUri(std::string_view utf8) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(utf8.size() * 3);
   for (const char byte : utf8) {
@@ -25,8 +26,7 @@ std::string EncodeUri(std::string_view utf8) {
       encoded += byte;
     } else {
       encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
+      base::AppendHexByte(encoded, c, base::HexLetters::kUpper);
     }
   }
   return encoded;

@@ -64,7 +64,6 @@ namespace {
 
 TEST(SignatureText, HexLinesOfExactlyTheirSize) {
   const std::string bytes("\x00\x01\xab\xff", 4);
-  EXPECT_EQ(updater::HexText(bytes), "0001abff");
   const struct {
     const char* text;
     bool taken;
