@@ -1,11 +1,15 @@
 #include "browser/probe.h"
 
-#include "browser/probe_pointer.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/picture.h"
 #include "toolkit/window.h"
 
 namespace browser {
 namespace {
+
+// While the probe runs, the reticle the probe button showed follows the hand
+// as the pointer, its hot spot on the centre pixel of its 32 x 32.
+constexpr int kCrosshairHotSpot = 15;
 
 // Name and id fields: focus, select all, then copy.
 void SelectAndCopy(toolkit::EditBox& field) {
@@ -25,7 +29,10 @@ void CopyAndSelect(toolkit::EditBox& field) {
 }  // namespace
 
 ElementProbe::ElementProbe(MainWindow& window, automation::PageAutomation& page, const Skin& skin)
-    : window_(window), page_(page), skin_(skin), crosshair_(MakeCrosshairPointer(skin.crosshair.Get())) {}
+    : window_(window),
+      page_(page),
+      skin_(skin),
+      crosshair_(toolkit::MakeCursor(skin.crosshair.Get(), kCrosshairHotSpot, kCrosshairHotSpot)) {}
 
 void ElementProbe::Connect() {
   toolkit::PictureBox& button = window_.ProbeButton();

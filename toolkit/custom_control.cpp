@@ -1,5 +1,7 @@
 #include "custom_control.h"
 
+#include "base/win_handles.h"
+
 namespace toolkit {
 
 bool CustomControl::CreateCustom(const wchar_t* className, DWORD style, HWND parent, const Rect& rect,
@@ -28,10 +30,8 @@ bool CustomControl::HandlePaintMessage(UINT message, WPARAM wParam, LRESULT& res
       result = 1;
       return true;
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd_, &paint);
-      PaintContent(dc);
-      EndPaint(hwnd_, &paint);
+      const base::UniquePainting painting = base::BeginPainting(hwnd_);
+      PaintContent(painting.Get().dc);
       return true;
     }
     case WM_PRINTCLIENT:  // a transparent child asks for what lies under it

@@ -25,8 +25,8 @@ bool Hyperlink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       InvalidateRect(hwnd_, nullptr, TRUE);
       return true;
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd_, &paint);
+      const base::UniquePainting painting = base::BeginPainting(hwnd_);
+      const HDC dc = painting.Get().dc;
       RECT client;
       GetClientRect(hwnd_, &client);
       FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -37,7 +37,6 @@ bool Hyperlink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, RGB(0, 0, 238));
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-      EndPaint(hwnd_, &paint);
       result = 0;
       return true;
     }

@@ -2,7 +2,10 @@
 
 #include <wincodec.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "com_ref.h"
 
@@ -27,6 +30,32 @@ class ComForDecoding {
 bool IsAlphaDib(HBITMAP picture) {
   DIBSECTION section{};
   return GetObjectW(picture, sizeof section, &section) == sizeof section && section.dsBm.bmBitsPixel == 32;
+}
+
+// A copy of a 32-bit DIB section's pixels with straight alpha, in the same
+// row order: pointers take straight alpha, decoded pictures hold
+// premultiplied.
+base::UniqueBitmap StraightAlphaCopy(const DIBSECTION& section) {
+  const int width = section.dsBm.bmWidth;
+  const int height = std::abs(section.dsBm.bmHeight);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = section.dsBmih.biHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  base::UniqueBitmap copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!copy || !bits) return {};
+  const auto* from = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  auto* to = static_cast<std::uint8_t*>(bits);
+  for (int i = 0; i < width * height; ++i) {
+    const std::uint8_t alpha = from[i * 4 + 3];
+    for (int c = 0; c < 3; ++c) to[i * 4 + c] = alpha ? static_cast<std::uint8_t>(from[i * 4 + c] * 255 / alpha) : 0;
+    to[i * 4 + 3] = alpha;
+  }
+  return copy;
 }
 
 }  // namespace
@@ -99,16 +128,24 @@ void DrawPicture(HDC dc, HBITMAP picture, const RECT& target) {
 }
 
 base::UniqueIcon MakeCursor(HBITMAP picture, int hotX, int hotY) {
-  const SIZE size = PictureSize(picture);
-  if (!size.cx) return {};
-  // The colour picture's alpha shapes the pointer; the mask is only required.
-  base::UniqueBitmap mask(CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
+  DIBSECTION section{};
+  if (!picture || GetObjectW(picture, sizeof section, &section) != sizeof section || section.dsBm.bmBitsPixel != 32 ||
+      !section.dsBm.bmBits)
+    return {};
+  base::UniqueBitmap color = StraightAlphaCopy(section);
+  if (!color) return {};
+  // The colour's alpha shapes the pointer; the mask only has to be there.
+  const int width = section.dsBm.bmWidth;
+  const int height = std::abs(section.dsBm.bmHeight);
+  const std::vector<std::uint8_t> maskBits(static_cast<std::size_t>((width + 15) / 16 * 2 * height), 0);
+  base::UniqueBitmap mask(CreateBitmap(width, height, 1, 1, maskBits.data()));
+  if (!mask) return {};
   ICONINFO icon{};
   icon.fIcon = FALSE;
   icon.xHotspot = static_cast<DWORD>(hotX);
   icon.yHotspot = static_cast<DWORD>(hotY);
   icon.hbmMask = mask.Get();
-  icon.hbmColor = picture;
+  icon.hbmColor = color.Get();
   return base::UniqueIcon(CreateIconIndirect(&icon));
 }
 

@@ -23,7 +23,8 @@ SIZE PictureSize(HBITMAP picture);
 // 32-bit DIB section (a decoded picture), copied otherwise.
 void DrawPicture(HDC dc, HBITMAP picture, const RECT& target);
 
-// A mouse pointer made of a decoded picture, with its hot spot at (x, y).
+// A mouse pointer made of a decoded picture (32 bits, premultiplied alpha),
+// with its hot spot at (x, y); empty when it cannot be made.
 base::UniqueIcon MakeCursor(HBITMAP picture, int hotX, int hotY);
 
 }  // namespace toolkit
