@@ -32,22 +32,31 @@ bool IsAlphaDib(HBITMAP picture) {
   return GetObjectW(picture, sizeof section, &section) == sizeof section && section.dsBm.bmBitsPixel == 32;
 }
 
+// A 32-bit DIB section; a negative height makes it top-down. Null when it
+// cannot be made; `bits` then stays null too.
+base::UniqueBitmap Make32BitDib(LONG width, LONG height, void*& bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  bits = nullptr;
+  base::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return {};
+  return bitmap;
+}
+
 // A copy of a 32-bit DIB section's pixels with straight alpha, in the same
 // row order: pointers take straight alpha, decoded pictures hold
 // premultiplied.
 base::UniqueBitmap StraightAlphaCopy(const DIBSECTION& section) {
   const int width = section.dsBm.bmWidth;
   const int height = std::abs(section.dsBm.bmHeight);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = section.dsBmih.biHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  base::UniqueBitmap copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!copy || !bits) return {};
+  base::UniqueBitmap copy = Make32BitDib(width, section.dsBmih.biHeight, bits);
+  if (!copy) return {};
   const auto* from = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
   auto* to = static_cast<std::uint8_t*>(bits);
   for (int i = 0; i < width * height; ++i) {
@@ -81,16 +90,10 @@ base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
     return {};
   UINT width = 0, height = 0;
   if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return {};
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as the codec writes rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  base::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-  if (!bitmap || !pixels) return {};
+  // Top-down, as the codec writes rows.
+  base::UniqueBitmap bitmap = Make32BitDib(static_cast<LONG>(width), -static_cast<LONG>(height), pixels);
+  if (!bitmap) return {};
   const UINT stride = width * 4;
   if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) return {};
   return bitmap;

@@ -75,7 +75,9 @@ TEST(SignatureText, HexLinesOfExactlyTheirSize) {
   for (const auto& c : cases) {
     const std::optional<std::string> read = updater::BytesOfHexLine(c.text, 4);
     EXPECT_EQ(read.has_value(), c.taken) << c.text;
-    if (read && c.taken) EXPECT_EQ(*read, bytes) << c.text;
+    if (read && c.taken) {
+      EXPECT_EQ(*read, bytes) << c.text;
+    }
   }
   EXPECT_FALSE(updater::BytesOfHexLine("", 0) == std::nullopt) << "nothing is the hex text of nothing";
 }
