@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "toolkit/picture.h"
+
 namespace browser {
 namespace {
 
@@ -66,16 +68,9 @@ void ProbeOutline::Hide() {
 
 bool ProbeOutline::Draw(const RECT& at) {
   const int width = at.right - at.left, height = at.bottom - at.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  base::UniqueBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!picture || !bits) return false;
+  const base::UniqueBitmap picture = toolkit::MakeAlphaPicture(width, height, bits);
+  if (!picture) return false;
   // The line only; the inside stays fully transparent, so the element shows
   // as it is (a tint would need blending the screen may not have).
   auto* pixels = static_cast<std::uint32_t*>(bits);

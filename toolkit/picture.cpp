@@ -91,13 +91,14 @@ base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
   UINT width = 0, height = 0;
   if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return {};
   void* pixels = nullptr;
-  // Top-down, as the codec writes rows.
-  base::UniqueBitmap bitmap = Make32BitDib(static_cast<LONG>(width), -static_cast<LONG>(height), pixels);
+  base::UniqueBitmap bitmap = MakeAlphaPicture(static_cast<int>(width), static_cast<int>(height), pixels);
   if (!bitmap) return {};
   const UINT stride = width * 4;
   if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) return {};
   return bitmap;
 }
+
+base::UniqueBitmap MakeAlphaPicture(int width, int height, void*& bits) { return Make32BitDib(width, -height, bits); }
 
 base::UniqueBitmap LoadPictureResource(int id) {
   HMODULE module = GetModuleHandleW(nullptr);

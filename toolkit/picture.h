@@ -18,6 +18,10 @@ base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size);
 // The picture stored as resource `id` of type RCDATA in the program's file.
 base::UniqueBitmap LoadPictureResource(int id);
 
+// A blank picture of the kind DecodePicture makes, `bits` set to its
+// pixels (B, G, R, A a pixel, rows top-down); null when it cannot be made.
+base::UniqueBitmap MakeAlphaPicture(int width, int height, void*& bits);
+
 SIZE PictureSize(HBITMAP picture);
 // Draws `picture` stretched over `target`: blended by its alpha when it is a
 // 32-bit DIB section (a decoded picture), copied otherwise.
