@@ -93,6 +93,7 @@ TEST(ScriptValues, LargeValuesExpireOnceTheirBytesPassTheBound) {
   const auto small = values.Add(u"small");
   const std::u16string megabyte(std::size_t{1} << 19, u'v');  // 1 MiB of UTF-16
   std::vector<std::int64_t> large;
+  large.reserve(100);
   for (int i = 0; i < 100; ++i) large.push_back(values.Add(megabyte));
   EXPECT_LE(values.KeptBytes(), ScriptValues::kByteCapacity);
   EXPECT_EQ(values.Text(small), nullptr) << "older values read empty";

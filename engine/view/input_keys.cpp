@@ -2,68 +2,71 @@
 
 namespace engine {
 
-// NOLINTNEXTLINE(readability-function-size): one table of keys, read best whole
-KeyNames DescribeVirtualKey(unsigned vk, bool shift) {
+namespace {
+
+// Keys with a name of their own; `shifted` is the key with Shift held where
+// that differs (US layout, as the page expects it).
+struct NamedKey {
+  unsigned vk;
+  const char* key;
+  const char* code;
+  const char* shifted;
+};
+
+// clang-format off
+constexpr NamedKey kNamedKeys[] = {
+    {0x08, "Backspace", "Backspace", nullptr},      {0x09, "Tab", "Tab", nullptr},
+    {0x0D, "Enter", "Enter", nullptr},              {0x10, "Shift", "ShiftLeft", nullptr},
+    {0x11, "Control", "ControlLeft", nullptr},      {0x12, "Alt", "AltLeft", nullptr},
+    {0x13, "Pause", "Pause", nullptr},              {0x14, "CapsLock", "CapsLock", nullptr},
+    {0x1B, "Escape", "Escape", nullptr},            {0x20, " ", "Space", nullptr},
+    {0x21, "PageUp", "PageUp", nullptr},            {0x22, "PageDown", "PageDown", nullptr},
+    {0x23, "End", "End", nullptr},                  {0x24, "Home", "Home", nullptr},
+    {0x25, "ArrowLeft", "ArrowLeft", nullptr},      {0x26, "ArrowUp", "ArrowUp", nullptr},
+    {0x27, "ArrowRight", "ArrowRight", nullptr},    {0x28, "ArrowDown", "ArrowDown", nullptr},
+    {0x2D, "Insert", "Insert", nullptr},            {0x2E, "Delete", "Delete", nullptr},
+    {0x5B, "Meta", "MetaLeft", nullptr},            {0x5D, "ContextMenu", "ContextMenu", nullptr},
+    {0x6A, "*", "NumpadMultiply", nullptr},         {0x6B, "+", "NumpadAdd", nullptr},
+    {0x6D, "-", "NumpadSubtract", nullptr},         {0x6E, ".", "NumpadDecimal", nullptr},
+    {0x6F, "/", "NumpadDivide", nullptr},
+    {0xBA, ";", "Semicolon", ":"},                  {0xBB, "=", "Equal", "+"},
+    {0xBC, ",", "Comma", "<"},                      {0xBD, "-", "Minus", "_"},
+    {0xBE, ".", "Period", ">"},                     {0xBF, "/", "Slash", "?"},
+    {0xC0, "`", "Backquote", "~"},                  {0xDB, "[", "BracketLeft", "{"},
+    {0xDC, "\\", "Backslash", "|"},                 {0xDD, "]", "BracketRight", "}"},
+    {0xDE, "'", "Quote", "\""},
+};
+// clang-format on
+
+// Letters, digits, keypad digits and F1 to F24: keys that come in runs.
+bool DescribeKeyOfARun(unsigned vk, bool shift, KeyNames& names) {
   if (vk >= 'A' && vk <= 'Z') {
     const char letter = static_cast<char>(shift ? vk : vk + ('a' - 'A'));
-    return {std::string(1, letter), std::string("Key") + static_cast<char>(vk)};
-  }
-  if (vk >= '0' && vk <= '9') {
+    names = {std::string(1, letter), std::string("Key") + static_cast<char>(vk)};
+  } else if (vk >= '0' && vk <= '9') {
     static const char shifted[] = ")!@#$%^&*(";
     const char c = shift ? shifted[vk - '0'] : static_cast<char>(vk);
-    return {std::string(1, c), std::string("Digit") + static_cast<char>(vk)};
-  }
-  if (vk >= 0x60 && vk <= 0x69) {  // numeric keypad digits
+    names = {std::string(1, c), std::string("Digit") + static_cast<char>(vk)};
+  } else if (vk >= 0x60 && vk <= 0x69) {  // numeric keypad digits
     const char digit = static_cast<char>('0' + (vk - 0x60));
-    return {std::string(1, digit), std::string("Numpad") + digit};
-  }
-  if (vk >= 0x70 && vk <= 0x87) {  // F1 to F24
+    names = {std::string(1, digit), std::string("Numpad") + digit};
+  } else if (vk >= 0x70 && vk <= 0x87) {  // F1 to F24
     const std::string name = "F" + std::to_string(vk - 0x6F);
-    return {name, name};
+    names = {name, name};
+  } else {
+    return false;
   }
-  // clang-format off
-  switch (vk) {
-    case 0x08: return {"Backspace", "Backspace"};
-    case 0x09: return {"Tab", "Tab"};
-    case 0x0D: return {"Enter", "Enter"};
-    case 0x10: return {"Shift", "ShiftLeft"};
-    case 0x11: return {"Control", "ControlLeft"};
-    case 0x12: return {"Alt", "AltLeft"};
-    case 0x13: return {"Pause", "Pause"};
-    case 0x14: return {"CapsLock", "CapsLock"};
-    case 0x1B: return {"Escape", "Escape"};
-    case 0x20: return {" ", "Space"};
-    case 0x21: return {"PageUp", "PageUp"};
-    case 0x22: return {"PageDown", "PageDown"};
-    case 0x23: return {"End", "End"};
-    case 0x24: return {"Home", "Home"};
-    case 0x25: return {"ArrowLeft", "ArrowLeft"};
-    case 0x26: return {"ArrowUp", "ArrowUp"};
-    case 0x27: return {"ArrowRight", "ArrowRight"};
-    case 0x28: return {"ArrowDown", "ArrowDown"};
-    case 0x2D: return {"Insert", "Insert"};
-    case 0x2E: return {"Delete", "Delete"};
-    case 0x5B: return {"Meta", "MetaLeft"};
-    case 0x5D: return {"ContextMenu", "ContextMenu"};
-    case 0x6A: return {"*", "NumpadMultiply"};
-    case 0x6B: return {"+", "NumpadAdd"};
-    case 0x6D: return {"-", "NumpadSubtract"};
-    case 0x6E: return {".", "NumpadDecimal"};
-    case 0x6F: return {"/", "NumpadDivide"};
-    case 0xBA: return {shift ? ":" : ";", "Semicolon"};
-    case 0xBB: return {shift ? "+" : "=", "Equal"};
-    case 0xBC: return {shift ? "<" : ",", "Comma"};
-    case 0xBD: return {shift ? "_" : "-", "Minus"};
-    case 0xBE: return {shift ? ">" : ".", "Period"};
-    case 0xBF: return {shift ? "?" : "/", "Slash"};
-    case 0xC0: return {shift ? "~" : "`", "Backquote"};
-    case 0xDB: return {shift ? "{" : "[", "BracketLeft"};
-    case 0xDC: return {shift ? "|" : "\\", "Backslash"};
-    case 0xDD: return {shift ? "}" : "]", "BracketRight"};
-    case 0xDE: return {shift ? "\"" : "'", "Quote"};
-    default: return {"Unidentified", ""};
-  }
-  // clang-format on
+  return true;
+}
+
+}  // namespace
+
+KeyNames DescribeVirtualKey(unsigned vk, bool shift) {
+  KeyNames names;
+  if (DescribeKeyOfARun(vk, shift, names)) return names;
+  for (const NamedKey& named : kNamedKeys)
+    if (named.vk == vk) return {shift && named.shifted ? named.shifted : named.key, named.code};
+  return {"Unidentified", ""};
 }
 
 int ProtocolModifiers(bool alt, bool control, bool meta, bool shift) {

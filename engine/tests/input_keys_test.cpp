@@ -1,0 +1,36 @@
+#include "engine/input_keys.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(DescribeVirtualKey, NamesKeysAsThePageSeesThemWithAndWithoutShift) {
+  const struct {
+    unsigned vk;
+    bool shift;
+    const char* key;
+    const char* code;
+  } cases[] = {
+      {'A', false, "a", "KeyA"},           {'Z', true, "Z", "KeyZ"},
+      {'0', false, "0", "Digit0"},         {'1', true, "!", "Digit1"},
+      {'9', true, "(", "Digit9"},          {0x60, false, "0", "Numpad0"},
+      {0x69, true, "9", "Numpad9"},        {0x70, false, "F1", "F1"},
+      {0x87, true, "F24", "F24"},          {0x08, true, "Backspace", "Backspace"},
+      {0x20, false, " ", "Space"},         {0x0D, false, "Enter", "Enter"},
+      {0x10, false, "Shift", "ShiftLeft"}, {0x6F, true, "/", "NumpadDivide"},
+      {0xBA, false, ";", "Semicolon"},     {0xBA, true, ":", "Semicolon"},
+      {0xDC, false, "\\", "Backslash"},    {0xDC, true, "|", "Backslash"},
+      {0xDE, false, "'", "Quote"},         {0xDE, true, "\"", "Quote"},
+      {0x88, false, "Unidentified", ""},   {0x07, true, "Unidentified", ""},
+      {0xFF, false, "Unidentified", ""},
+  };
+  for (const auto& c : cases) {
+    const KeyNames names = DescribeVirtualKey(c.vk, c.shift);
+    EXPECT_EQ(names.key, c.key) << "virtual key " << c.vk << (c.shift ? " with shift" : "");
+    EXPECT_EQ(names.code, c.code) << "virtual key " << c.vk << (c.shift ? " with shift" : "");
+  }
+}
+
+}  // namespace
+}  // namespace engine
