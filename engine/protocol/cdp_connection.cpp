@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "engine/protocol/protocol_json.h"
 
@@ -26,7 +27,6 @@ std::string CdpConnection::Compose(std::int64_t id, const std::string& method, J
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// NOLINTNEXTLINE(readability-function-size): to be split (send, wait, take the answer)
 CdpResult CdpConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                               std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
   auto pending = std::make_shared<Pending>();
@@ -37,66 +37,69 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   const std::int64_t id = Register(pending, sessionId);
   if (id == 0) return {false, {}, "connection or page closed"};
   const bool sent = sender_.Send(Compose(id, method, std::move(params), sessionId));
-  const auto sentAt = std::chrono::steady_clock::now();
+  Wait wait{id, method, pending, whileWaiting};
+  wait.sentAt = std::chrono::steady_clock::now();
   // Looking without sleeping pays only while answers come within the
   // window: for longer work it takes the processor from the browser.
-  const auto spinUntil = sentAt + (quickAnswers_ ? kAnswerSpin : std::chrono::microseconds(0));
+  wait.spinUntil = wait.sentAt + (quickAnswers_ ? kAnswerSpin : std::chrono::microseconds(0));
   if (!sent) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.erase(id);
     return {false, {}, "send failed"};
   }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::uint64_t seenInterrupts = pending->interruptsAtStart;
-  // Checks the answer, runs `whileWaiting` after an interrupt and gives up
-  // at the deadline; true when the wait is over (`out` set).
-  auto settled = [&](std::unique_lock<std::mutex>& lock, CdpResult& out) {
-    for (;;) {
-      if (pending->done) {
-        out = std::move(pending->result);
-        return true;
-      }
-      if (interrupts_ != seenInterrupts && whileWaiting) {
-        seenInterrupts = interrupts_;
-        lock.unlock();
-        whileWaiting();
-        lock.lock();
-        continue;
-      }
-      seenInterrupts = interrupts_;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        pending_.erase(id);
-        out = {false, {}, method + " timed out"};
-        return true;
-      }
-      return false;
-    }
-  };
+  wait.deadline = std::chrono::steady_clock::now() + timeout;
+  wait.seenInterrupts = pending->interruptsAtStart;
   CdpResult out;
-  // The answer is in `out`: note whether it came within the look-ahead.
-  auto answered = [&] {
-    quickAnswers_ = std::chrono::steady_clock::now() - sentAt <= kAnswerSpin;
-    return std::move(out);
-  };
-  // The waiting thread reads the answer itself where the transport allows:
-  // handing it over from another thread costs more than the answer does.
+  if (PumpUntilSettled(wait, out)) return Answered(wait, std::move(out));
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!Settled(wait, lock, out))
+    changed_.wait_until(lock, wait.deadline, [&] { return wait.pending->done || interrupts_ != wait.seenInterrupts; });
+  return Answered(wait, std::move(out));
+}
+
+bool CdpConnection::Settled(Wait& wait, std::unique_lock<std::mutex>& lock, CdpResult& out) {
+  for (;;) {
+    if (wait.pending->done) {
+      out = std::move(wait.pending->result);
+      return true;
+    }
+    if (interrupts_ != wait.seenInterrupts && wait.whileWaiting) {
+      wait.seenInterrupts = interrupts_;
+      lock.unlock();
+      wait.whileWaiting();
+      lock.lock();
+      continue;
+    }
+    wait.seenInterrupts = interrupts_;
+    if (std::chrono::steady_clock::now() >= wait.deadline) {
+      pending_.erase(wait.id);
+      out = {false, {}, wait.method + " timed out"};
+      return true;
+    }
+    return false;
+  }
+}
+
+// The waiting thread reads the answer itself where the transport allows:
+// handing it over from another thread costs more than the answer does.
+bool CdpConnection::PumpUntilSettled(Wait& wait, CdpResult& out) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (settled(lock, out)) return answered();
+      if (Settled(wait, lock, out)) return true;
     }
     const auto now = std::chrono::steady_clock::now();
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
-    const auto spin = std::chrono::duration_cast<std::chrono::microseconds>(spinUntil - now);
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(wait.deadline - now);
+    const auto spin = std::chrono::duration_cast<std::chrono::microseconds>(wait.spinUntil - now);
     if (!sender_.Pump(std::clamp(left, std::chrono::microseconds(0), kPumpSlice),
                       std::clamp(spin, std::chrono::microseconds(0), kAnswerSpin)))
-      break;
+      return false;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    if (settled(lock, out)) return answered();
-    changed_.wait_until(lock, deadline, [&] { return pending->done || interrupts_ != seenInterrupts; });
-  }
+}
+
+CdpResult CdpConnection::Answered(const Wait& wait, CdpResult&& out) {
+  quickAnswers_ = std::chrono::steady_clock::now() - wait.sentAt <= kAnswerSpin;
+  return std::move(out);
 }
 
 bool CdpConnection::SendAsync(const std::string& method, Json params, const std::string& sessionId, Completion done) {
@@ -148,13 +151,13 @@ void CdpConnection::OnMessage(const std::string& text) {
     if (it == pending_.end()) return;  // the caller gave up waiting
     pending = std::move(it->second);
     pending_.erase(it);
+    // A waiting Call takes the answer here; a completion below.
     if (!pending->completion) {
-      pending->result = std::move(result);
+      std::swap(pending->result, result);
       pending->done = true;
     }
   }
   if (pending->completion)
-    // NOLINTNEXTLINE(bugprone-use-after-move): moved above only for a call without a completion
     pending->completion(std::move(result));
   else
     changed_.notify_all();

@@ -92,6 +92,27 @@ class CdpConnection {
     std::string sessionId;
     std::uint64_t interruptsAtStart = 0;
   };
+  // One Call's wait for its answer.
+  struct Wait {
+    std::int64_t id;
+    const std::string& method;
+    std::shared_ptr<Pending> pending;
+    const std::function<void()>& whileWaiting;
+    std::chrono::steady_clock::time_point sentAt{};
+    std::chrono::steady_clock::time_point spinUntil{};  // looks without sleeping until then
+    std::chrono::steady_clock::time_point deadline{};
+    std::uint64_t seenInterrupts = 0;
+  };
+  // Under `lock` (on mutex_): true when the wait is over, `out` then holds
+  // the answer or the timeout. Runs `whileWaiting` (unlocked) after an
+  // interrupt.
+  bool Settled(Wait& wait, std::unique_lock<std::mutex>& lock, CdpResult& out);
+  // Reads the transport on the waiting thread until the wait is settled;
+  // false when the transport cannot be read that way.
+  bool PumpUntilSettled(Wait& wait, CdpResult& out);
+  // The answer, noting whether it came within the look-ahead.
+  CdpResult Answered(const Wait& wait, CdpResult&& out);
+
   void Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why);
 
   std::int64_t Register(std::shared_ptr<Pending> pending, const std::string& sessionId);

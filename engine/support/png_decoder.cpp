@@ -367,6 +367,78 @@ bool Unfilter(std::uint8_t filter, std::uint8_t* __restrict row, const std::uint
   }
 }
 
+struct FrameHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::size_t bytesPerPixel = 0;  // 3 (RGB) or 4 (RGBA)
+};
+
+// The IHDR chunk's body: only what the browser sends, 8-bit RGB or RGBA,
+// standard methods, no interlacing, at most 16384 pixels a side.
+bool ReadHeaderChunk(const std::uint8_t* body, std::uint32_t length, FrameHeader& header) {
+  if (length != 13) return false;
+  header.width = BigEndian32(body);
+  header.height = BigEndian32(body + 4);
+  const std::uint8_t depth = body[8], colour = body[9];
+  if (depth != 8 || (colour != 2 && colour != 6) || body[10] || body[11] || body[12]) return false;
+  if (header.width == 0 || header.height == 0 || header.width > 16384 || header.height > 16384) return false;
+  header.bytesPerPixel = colour == 6 ? 4 : 3;
+  return true;
+}
+
+// Walks the chunks after the signature up to IEND: the header, and the
+// image data joined in `compressed`. False on a damaged chunk, a missing
+// header or a critical chunk this decoder does not know (a palette, say).
+bool ReadFrameChunks(const std::uint8_t* data, std::size_t size, FrameHeader& header,
+                     std::vector<std::uint8_t>& compressed) {
+  bool haveHeader = false;
+  for (std::size_t at = 8;;) {
+    if (size - at < 12) return false;
+    const std::uint32_t length = BigEndian32(data + at);
+    const std::uint8_t* type = data + at + 4;
+    const std::uint8_t* body = data + at + 8;
+    if (length > size - at - 12) return false;
+    if (std::memcmp(type, "IHDR", 4) == 0) {
+      if (haveHeader || !ReadHeaderChunk(body, length, header)) return false;
+      haveHeader = true;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (!haveHeader) return false;
+      compressed.insert(compressed.end(), body, body + length);
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      return haveHeader;
+    } else if (!(type[0] & 0x20)) {
+      return false;
+    }
+    at += std::size_t{length} + 12;
+  }
+}
+
+// One unfiltered row of RGB or RGBA pixels as BGRA.
+void RowToBgra(const std::uint8_t* in, std::uint32_t width, std::size_t bytesPerPixel, std::uint8_t* out) {
+  if (bytesPerPixel == 4) {
+    for (std::uint32_t x = 0; x < width; ++x, in += 4, out += 4) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      out[3] = in[3];
+    }
+    return;
+  }
+  // Whole words: a pixel and the next one's first byte (R, G, B, x),
+  // byte-swapped and shifted into B, G, R, then alpha 255; the row's last
+  // pixel goes byte by byte, as its word would reach past the data.
+  for (std::uint32_t x = 0; x + 1 < width; ++x, in += 3, out += 4) {
+    std::uint32_t rgb;
+    std::memcpy(&rgb, in, 4);
+    const std::uint32_t pixel = __builtin_bswap32(rgb) >> 8 | 0xFF000000u;
+    std::memcpy(out, &pixel, 4);
+  }
+  out[0] = in[2];
+  out[1] = in[1];
+  out[2] = in[0];
+  out[3] = 0xFF;
+}
+
 }  // namespace
 
 bool Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected, std::vector<std::uint8_t>& out) {
@@ -384,44 +456,16 @@ bool Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected, s
   return BigEndian32(trailer) == Adler32(out.data(), out.size());
 }
 
-// NOLINTNEXTLINE(readability-function-size): to be split (chunks, then rows)
 bool DecodeFramePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
                     std::vector<std::uint8_t>& bgra) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
-  std::uint32_t w = 0, h = 0;
-  std::size_t bpp = 0;
-  bool header = false, end = false;
+  FrameHeader header;
   thread_local std::vector<std::uint8_t> compressed;
   compressed.clear();
-  for (std::size_t at = 8; !end;) {
-    if (size - at < 12) return false;
-    const std::uint32_t length = BigEndian32(data + at);
-    const std::uint8_t* type = data + at + 4;
-    const std::uint8_t* body = data + at + 8;
-    if (length > size - at - 12) return false;
-    if (std::memcmp(type, "IHDR", 4) == 0) {
-      if (header || length != 13) return false;
-      w = BigEndian32(body);
-      h = BigEndian32(body + 4);
-      const std::uint8_t depth = body[8], colour = body[9];
-      // Only what the browser sends: 8-bit RGB or RGBA, standard methods, no interlacing.
-      if (depth != 8 || (colour != 2 && colour != 6) || body[10] || body[11] || body[12]) return false;
-      if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
-      bpp = colour == 6 ? 4 : 3;
-      header = true;
-    } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      if (!header) return false;
-      compressed.insert(compressed.end(), body, body + length);
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      end = true;
-    } else if (!(type[0] & 0x20)) {
-      return false;  // a critical chunk this decoder does not know (a palette, say)
-    }
-    at += std::size_t{length} + 12;
-  }
-  if (!header) return false;
-
+  if (!ReadFrameChunks(data, size, header, compressed)) return false;
+  const std::uint32_t w = header.width, h = header.height;
+  const std::size_t bpp = header.bytesPerPixel;
   const std::size_t stride = w * bpp;
   thread_local std::vector<std::uint8_t> rows;
   if (!Inflate(compressed.data(), compressed.size(), (stride + 1) * h, rows)) return false;
@@ -429,37 +473,17 @@ bool DecodeFramePng(const std::uint8_t* data, std::size_t size, int& width, int&
   if (zeros.size() < stride) zeros.assign(stride, 0);
 
   bgra.resize(static_cast<std::size_t>(w) * h * 4);
+  const std::size_t outStride = static_cast<std::size_t>(w) * 4;
   const std::uint8_t* prior = zeros.data();
   for (std::uint32_t y = 0; y < h; ++y) {
     std::uint8_t* row = &rows[y * (stride + 1)];
     bool same = false;
     if (!Unfilter(row[0], row + 1, prior, stride, bpp, same)) return false;
-    const std::uint8_t* in = row + 1;
-    std::uint8_t* out = &bgra[static_cast<std::size_t>(y) * w * 4];
-    if (same && y > 0) {
-      std::memcpy(out, out - static_cast<std::size_t>(w) * 4, static_cast<std::size_t>(w) * 4);
-    } else if (bpp == 3) {
-      // Whole words: a pixel and the next one's first byte (R, G, B, x),
-      // byte-swapped and shifted into B, G, R, then alpha 255; the row's
-      // last pixel goes byte by byte, as its word would reach past the data.
-      for (std::uint32_t x = 0; x + 1 < w; ++x, in += 3, out += 4) {
-        std::uint32_t rgb;
-        std::memcpy(&rgb, in, 4);
-        const std::uint32_t pixel = __builtin_bswap32(rgb) >> 8 | 0xFF000000u;
-        std::memcpy(out, &pixel, 4);
-      }
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = 0xFF;
-    } else {
-      for (std::uint32_t x = 0; x < w; ++x, in += 4, out += 4) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = in[3];
-      }
-    }
+    std::uint8_t* out = &bgra[y * outStride];
+    if (same && y > 0)
+      std::memcpy(out, out - outStride, outStride);
+    else
+      RowToBgra(row + 1, w, bpp, out);
     prior = row + 1;
   }
   width = static_cast<int>(w);
