@@ -32,30 +32,14 @@ bool IsAlphaDib(HBITMAP picture) {
   return GetObjectW(picture, sizeof section, &section) == sizeof section && section.dsBm.bmBitsPixel == 32;
 }
 
-// A 32-bit DIB section; a negative height makes it top-down. Null when it
-// cannot be made; `bits` then stays null too.
-base::UniqueBitmap Make32BitDib(LONG width, LONG height, void*& bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  bits = nullptr;
-  base::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap || !bits) return {};
-  return bitmap;
-}
-
-// A copy of a 32-bit DIB section's pixels with straight alpha, in the same
-// row order: pointers take straight alpha, decoded pictures hold
-// premultiplied.
+// A copy of a decoded picture's pixels with straight alpha: pointers take
+// straight alpha, decoded pictures hold premultiplied. Both are top-down;
+// the section's own header cannot tell (its height reads positive).
 base::UniqueBitmap StraightAlphaCopy(const DIBSECTION& section) {
   const int width = section.dsBm.bmWidth;
   const int height = std::abs(section.dsBm.bmHeight);
   void* bits = nullptr;
-  base::UniqueBitmap copy = Make32BitDib(width, section.dsBmih.biHeight, bits);
+  base::UniqueBitmap copy = MakeAlphaPicture(width, height, bits);
   if (!copy) return {};
   const auto* from = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
   auto* to = static_cast<std::uint8_t*>(bits);
@@ -98,7 +82,19 @@ base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size) {
   return bitmap;
 }
 
-base::UniqueBitmap MakeAlphaPicture(int width, int height, void*& bits) { return Make32BitDib(width, -height, bits); }
+base::UniqueBitmap MakeAlphaPicture(int width, int height, void*& bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, as the codecs write rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  bits = nullptr;
+  base::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return {};
+  return bitmap;
+}
 
 base::UniqueBitmap LoadPictureResource(int id) {
   HMODULE module = GetModuleHandleW(nullptr);

@@ -27,7 +27,7 @@ SIZE PictureSize(HBITMAP picture);
 // 32-bit DIB section (a decoded picture), copied otherwise.
 void DrawPicture(HDC dc, HBITMAP picture, const RECT& target);
 
-// A mouse pointer made of a decoded picture (32 bits, premultiplied alpha),
+// A mouse pointer made of a decoded picture (32 bits, top-down, premultiplied alpha),
 // with its hot spot at (x, y); empty when it cannot be made.
 base::UniqueIcon MakeCursor(HBITMAP picture, int hotX, int hotY);
 

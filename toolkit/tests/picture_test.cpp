@@ -12,21 +12,6 @@ namespace {
 
 constexpr int kSide = 4;
 
-// The pixels of `bitmap` as a top-down 32-bit picture.
-std::vector<std::uint8_t> PixelsOf(HBITMAP bitmap) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kSide;
-  info.bmiHeader.biHeight = -kSide;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint8_t> pixels(kSide * kSide * 4);
-  const base::UniqueWindowDc screen = base::GetWindowDc(nullptr);
-  if (GetDIBits(screen.Get().dc, bitmap, 0, kSide, pixels.data(), &info, DIB_RGB_COLORS) != kSide) pixels.clear();
-  return pixels;
-}
-
 // A picture as the decoder makes them, filled with `pixels`.
 base::UniqueBitmap AlphaPicture(const std::vector<std::uint8_t>& pixels) {
   void* bits = nullptr;
@@ -54,12 +39,24 @@ TEST(MakeCursor, TakesStraightAlphaAndTheHotSpotAsked) {
   EXPECT_FALSE(icon.fIcon) << "a pointer, not an icon";
   EXPECT_EQ(icon.xHotspot, 1u);
   EXPECT_EQ(icon.yHotspot, 2u);
-  ASSERT_TRUE(color);
-  const std::vector<std::uint8_t> read = PixelsOf(color.Get());
-  ASSERT_EQ(read.size(), pixels.size());
-  const std::uint8_t expected[3][4] = {{127, 63, 0, 128}, {10, 20, 30, 255}, {0, 0, 0, 0}};
+
+  // Drawn over white as the screen shows it: the half-transparent colour
+  // blends, the opaque one covers, the transparent one leaves the white.
+  void* bits = nullptr;
+  const base::UniqueBitmap canvas = toolkit::MakeAlphaPicture(kSide, kSide, bits);
+  ASSERT_TRUE(canvas);
+  auto* shown = static_cast<std::uint8_t*>(bits);
+  std::memset(shown, 0xFF, kSide * kSide * 4);
+  const base::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+  {
+    const base::UniqueSelection selected = base::Select(dc.Get(), canvas.Get());
+    ASSERT_TRUE(DrawIconEx(dc.Get(), 0, 0, cursor.Get(), kSide, kSide, 0, nullptr, DI_NORMAL));
+  }
+  GdiFlush();
+  // Straight (127, 63, 0) at alpha 128 over 255: about 191, 159, 127.
+  const int expected[3][3] = {{191, 159, 127}, {10, 20, 30}, {255, 255, 255}};
   for (int p = 0; p < 3; ++p)
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(read[p * 4 + c], expected[p][c]) << "pixel " << p << ", byte " << c;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[p * 4 + c], expected[p][c], 2) << "pixel " << p << ", byte " << c;
 }
 
 TEST(MakeCursor, NothingFromWhatIsNoAlphaPicture) {
