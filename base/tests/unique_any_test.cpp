@@ -24,7 +24,8 @@ TEST(UniqueAny, ClosesWhatItHoldsExactlyOnce) {
     UniqueCounted a(5);
     EXPECT_TRUE(a);
     UniqueCounted b(std::move(a));
-    EXPECT_FALSE(a);
+    // What is checked: an owner moved from holds nothing.
+    EXPECT_FALSE(a);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(b.Get(), 5);
     UniqueCounted c(7);
     c = std::move(b);  // closes 7
