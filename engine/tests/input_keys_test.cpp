@@ -1,4 +1,4 @@
-#include "engine/input_keys.h"
+#include "engine/view/input_keys.h"
 
 #include <gtest/gtest.h>
 
