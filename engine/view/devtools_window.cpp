@@ -35,8 +35,8 @@ void WKE_CALL OnFrontEndPainted(wkeWebView, void* param, HDC, int x, int y, int 
 }
 
 void PaintFrontEnd(Engine& engine, std::uint32_t frontEnd, HWND window) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  const base::UniquePainting painting = base::BeginPainting(window);
+  const HDC dc = painting.Get().dc;
   if (!dc) return;
   RECT client{};
   GetClientRect(window, &client);
@@ -53,7 +53,6 @@ void PaintFrontEnd(Engine& engine, std::uint32_t frontEnd, HWND window) {
   const RECT below{0, height, width, client.bottom};
   FillRect(dc, &right, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   FillRect(dc, &below, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  EndPaint(window, &paint);
 }
 
 }  // namespace
