@@ -230,10 +230,10 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     contexts_.clear();
     contextFrames_.clear();
   } else if (method == "Runtime.bindingCalled") {
-    const std::string name = params.value("name", std::string());
-    if (name == "__keloCursor") settings.cursor = params.value("payload", std::string());
-    if (name == "__keloTitle") title_ = params.value("payload", std::string());
-    if (name == "__keloCaret") caret_ = params.value("payload", std::string());
+    const std::string binding = params.value("name", std::string());
+    if (binding == "__keloCursor") settings.cursor = params.value("payload", std::string());
+    if (binding == "__keloTitle") title_ = params.value("payload", std::string());
+    if (binding == "__keloCaret") caret_ = params.value("payload", std::string());
   } else if (method == "Inspector.targetCrashed") {
     crashed_ = true;
     title_.clear();
