@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "base/base64.h"
+#include "engine/core/engine_entry.h"
 #include "engine/network/network_jobs.h"
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
@@ -19,7 +20,15 @@ bool Engine::Start(std::string& error) {
     return false;
   }
   instance_ = engine.release();
+  EngineEntry::SetAtRest(&Engine::ReleaseRetired);
   return true;
+}
+
+void Engine::ReleaseRetired() {
+  if (!instance_) return;
+  // Moved out first: a view's release must not find the list half cleared.
+  std::vector<std::unique_ptr<View>> retired;
+  retired.swap(instance_->retired_);
 }
 
 void Engine::Stop() {
@@ -155,7 +164,6 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
 }
 
 std::uint32_t Engine::CreateView() {
-  retired_.clear();
   std::string targetId, sessionId;
   if (!OpenPage({}, targetId, sessionId)) return 0;
   auto view = std::make_unique<View>(*this, targetId, sessionId);
@@ -192,9 +200,10 @@ void Engine::DestroyView(std::uint32_t id) {
       Send("Target.disposeBrowserContext", {{"browserContextId", view->BrowserContextId()}});
   }
   // A routine of this view may be what destroys it, with the view's own
-  // code still on the stack: the object goes at the next create or destroy.
-  retired_.clear();
+  // code (or an export on it) still on the stack: the object goes once the
+  // outermost engine call has ended.
   retired_.push_back(std::move(view));
+  if (!EngineEntry::Inside()) ReleaseRetired();
 }
 
 bool Engine::ShowDevtools(std::uint32_t id, const std::string& path) {

@@ -40,6 +40,8 @@ class Engine {
   static Engine* Get() { return instance_; }
   static bool Start(std::string& error);
   static void Stop();
+  // Lets go of the views destroyed while engine code was on the stack.
+  static void ReleaseRetired();
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

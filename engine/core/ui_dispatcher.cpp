@@ -1,5 +1,7 @@
 #include "engine/core/ui_dispatcher.h"
 
+#include "engine/core/engine_entry.h"
+
 namespace engine {
 namespace {
 
@@ -53,6 +55,8 @@ LRESULT CALLBACK UiDispatcher::WindowProc(HWND window, UINT message, WPARAM wPar
   if (message == kWakeMessage) {
     auto* self = reinterpret_cast<UiDispatcher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self) {
+      // Queued events call the program's routines here too.
+      const EngineEntry entry;
       self->messagePending_ = false;
       self->Drain();
     }

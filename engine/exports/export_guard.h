@@ -2,6 +2,7 @@
 // engine crosses the DLL boundary; a failure gives the export's empty answer.
 #pragma once
 #include "engine/core/engine.h"
+#include "engine/core/engine_entry.h"
 #include "engine/node_api.h"
 #include "engine/view/view.h"
 
@@ -9,6 +10,7 @@ namespace engine {
 
 template <typename R, typename F>
 R Guarded(R fallback, F&& body) noexcept {
+  const EngineEntry entry;
   try {
     return body();
   } catch (...) {
@@ -18,6 +20,7 @@ R Guarded(R fallback, F&& body) noexcept {
 
 template <typename F>
 void GuardedVoid(F&& body) noexcept {
+  const EngineEntry entry;
   try {
     body();
   } catch (...) {

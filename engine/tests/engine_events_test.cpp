@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,95 @@ TEST_F(EventsTest, DialogsAreAnsweredByTheirRoutinesInsideTheScriptRun) {
   wkeOnConfirmBox(view, nullptr, nullptr);
   wkeOnAlertBox(view, nullptr, nullptr);
   wkeOnPromptBox(view, nullptr, nullptr);
+}
+
+// ---- a view destroyed by its own routine ------------------------------------
+
+// What a routine destroys, as a program closing its tabs on an event would:
+// the view whose waiting call runs the routine, then one more view.
+struct Teardown {
+  wkeWebView view = 0;
+  wkeWebView other = 0;
+  int calls = 0;
+  void Run() {
+    ++calls;
+    wkeDestroyWebView(view);
+    wkeDestroyWebView(other);
+  }
+};
+
+void WKE_CALL TeardownOnAlert(wkeWebView, void* p, wkeString) { static_cast<Teardown*>(p)->Run(); }
+int WKE_CALL TeardownOnConfirm(wkeWebView, void* p, wkeString) {
+  static_cast<Teardown*>(p)->Run();
+  return 1;
+}
+void WKE_CALL TeardownOnUrl(wkeWebView, void* p, wkeString) { static_cast<Teardown*>(p)->Run(); }
+
+// Run in a child process whose heap fills freed blocks (see below).
+TEST(TeardownChild, AViewDestroyedByItsRoutineInsideAWaitingCall) {
+  if (!std::getenv("KELO_TEARDOWN_CHILD")) GTEST_SKIP() << "runs as a child of ViewTeardown";
+  // A crash ends the child at once, saying so (no debugger waits on it).
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* crash) -> LONG {
+    std::printf("crashed: exception %08lx at %p\n", crash->ExceptionRecord->ExceptionCode,
+                crash->ExceptionRecord->ExceptionAddress);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+  });
+  wkeInitialize();
+  ASSERT_TRUE(wkeIsInitialize() & 0xFF);
+  struct Case {
+    const char* name;
+    void (*registerRoutine)(wkeWebView view, Teardown* teardown);
+    void (*waitingCall)(wkeWebView view);
+  };
+  const Case cases[] = {
+      {"an alert inside a script run", [](wkeWebView v, Teardown* t) { wkeOnAlertBox(v, &TeardownOnAlert, t); },
+       [](wkeWebView v) { jsToStringW(wkeGlobalExec(v), wkeRunJSW(v, L"alert('bye'); return 'after'")); }},
+      {"a confirm inside a script run in the main frame",
+       [](wkeWebView v, Teardown* t) { wkeOnConfirmBox(v, &TeardownOnConfirm, t); },
+       [](wkeWebView v) { wkeRunJsByFrame(v, wkeWebFrameGetMainFrame(v), "return confirm('sure?')", 0); }},
+      {"an address change inside a load of HTML",
+       [](wkeWebView v, Teardown* t) { wkeOnURLChanged(v, &TeardownOnUrl, t); },
+       [](wkeWebView v) { wkeLoadHTMLW(v, L"<title>next</title><p>next</p>"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Teardown teardown;
+    teardown.view = wkeCreateWebView();
+    teardown.other = wkeCreateWebView();
+    ASSERT_NE(teardown.view, 0u);
+    ASSERT_NE(teardown.other, 0u);
+    wkeLoadHTMLW(teardown.view, L"<p>first</p>");
+    c.registerRoutine(teardown.view, &teardown);
+    c.waitingCall(teardown.view);
+    EXPECT_EQ(teardown.calls, 1) << "the routine ran inside the waiting call";
+    // Both handles are gone and answer emptily; the engine goes on.
+    EXPECT_EQ(wkeGetTitleW(teardown.view), nullptr);
+    EXPECT_EQ(Eval(teardown.other, L"return 1"), "undefined");
+    const wkeWebView next = wkeCreateWebView();
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(Eval(next, L"return 6*7"), "42");
+    wkeDestroyWebView(next);
+  }
+  wkeFinalize();
+}
+
+// A routine may destroy the view whose waiting call (a script run, a load)
+// runs it. The child's heap fills every freed block, so code that went on
+// using the destroyed view would read the filling and crash.
+TEST(ViewTeardown, DestroyingTheViewInsideItsRoutineLeavesNoCodeOnFreedMemory) {
+  SetEnvironmentVariableW(L"KELO_TEARDOWN_CHILD", L"1");
+  SetEnvironmentVariableW(L"WINEDEBUG", L"warn+heap");
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const auto child =
+      testing_support::RunProgram(L"\"" + std::wstring(path) + L"\" --gtest_filter=TeardownChild.*", 180000);
+  SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
+  SetEnvironmentVariableW(L"KELO_TEARDOWN_CHILD", nullptr);
+  ASSERT_TRUE(child.started);
+  EXPECT_EQ(child.exitCode, 0u) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 // ---- page events ----------------------------------------------------------
