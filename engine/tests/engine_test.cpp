@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -338,6 +339,54 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
   wkeSetTransparent(view, false);
   wkePaint(view, pixels.data(), 0);
   EXPECT_EQ(pixels[80 * 200 + 150], 0xFFFFFFFFu);
+}
+
+// The pixel (BGRA) at x, y of the 32-bit DIB section selected into `dc`.
+uint32_t PixelOfDc(HDC dc, int x, int y) {
+  DIBSECTION section{};
+  if (GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof(section), &section) != sizeof(section) ||
+      !section.dsBm.bmBits || section.dsBm.bmBitsPixel != 32)
+    return 0xDEADBEEF;
+  GdiFlush();
+  const auto* row =
+      static_cast<const uint8_t*>(section.dsBm.bmBits) + static_cast<size_t>(y) * section.dsBm.bmWidthBytes;
+  uint32_t pixel;
+  std::memcpy(&pixel, row + x * 4, 4);
+  return pixel;
+}
+
+// Layered windows (UpdateLayeredWindow with per-pixel alpha) and alpha
+// blending take colours already multiplied by their alpha: a transparent
+// view hands its pictures over that way, in the paint routine's DC and in
+// wkePaint alike.
+TEST_F(EngineTest, TransparentViewsHandOverPremultipliedPixels) {
+  PaintLog log;
+  wkeOnPaintUpdated(view, &OnPaint, &log);
+  wkeResize(view, 120, 80);
+  wkeSetTransparent(view, true);
+  wkeLoadHTMLW(view,
+               L"<body style='margin:0;background:transparent'>"
+               L"<div style='width:60px;height:80px;background:rgba(255,128,0,0.5)'></div>");
+  // Half of rgb(255,128,0) over nothing: blue 0, green about 64, red about
+  // 128, alpha about 128 (the browser rounds its alpha to a byte).
+  auto premultiplied = [](uint32_t pixel) {
+    const int b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF, a = pixel >> 24;
+    return std::abs(a - 128) <= 2 && b == 0 && std::abs(g - a / 2) <= 2 && std::abs(r - a) <= 1;
+  };
+  ASSERT_TRUE(WaitFor([&] { return log.calls > 0 && (PixelOfDc(log.dc, 30, 40) >> 24) != 0xFF; }))
+      << "no transparent paint update came";
+  EXPECT_TRUE(WaitFor([&] { return premultiplied(PixelOfDc(log.dc, 30, 40)); }))
+      << std::hex << PixelOfDc(log.dc, 30, 40);
+  EXPECT_EQ(PixelOfDc(log.dc, 100, 40), 0u) << "nothing drawn: every channel clear";
+
+  std::vector<uint32_t> pixels(120 * 80, 0xFFFFFFFF);
+  wkePaint(view, pixels.data(), 0);
+  EXPECT_TRUE(premultiplied(pixels[40 * 120 + 30])) << std::hex << pixels[40 * 120 + 30];
+  EXPECT_EQ(pixels[40 * 120 + 100], 0u);
+  // What wkePaint took is the view's picture now, for the next layered update too.
+  EXPECT_TRUE(premultiplied(PixelOfDc(wkeGetViewDC(view), 30, 40)))
+      << std::hex << PixelOfDc(wkeGetViewDC(view), 30, 40);
+  wkeOnPaintUpdated(view, nullptr, nullptr);
 }
 
 TEST_F(EngineTest, ClicksAndKeysArriveWithTheirCoordinatesButtonsAndText) {

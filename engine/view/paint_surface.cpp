@@ -47,15 +47,27 @@ bool PaintSurface::EnsureSize(int width, int height) {
   return true;
 }
 
-void PaintSurface::CopyFrom(const std::uint8_t* pixels, int width, int height, bool keepAlpha) {
+void PaintSurface::CopyFrom(const std::uint8_t* pixels, int width, int height, PixelAlpha alpha) {
+  const bool keepAlpha = alpha != PixelAlpha::kOpaque;
   if (!bits_) return;
   const int rows = std::min(height, height_);
   const int columns = std::min(width, width_);
   for (int y = 0; y < rows; ++y) {
     std::uint8_t* to = bits_ + static_cast<size_t>(y) * width_ * 4;
     const std::uint8_t* from = pixels + static_cast<size_t>(y) * width * 4;
-    if (keepAlpha) {
+    if (alpha == PixelAlpha::kPremultiplied) {
       std::memcpy(to, from, static_cast<size_t>(columns) * 4);
+      continue;
+    }
+    if (alpha == PixelAlpha::kStraight) {
+      for (int x = 0; x < columns; ++x) {
+        const std::uint8_t* in = from + x * 4;
+        std::uint8_t* out = to + x * 4;
+        const unsigned a = in[3];
+        for (int channel = 0; channel < 3; ++channel)
+          out[channel] = static_cast<std::uint8_t>((in[channel] * a + 127) / 255);
+        out[3] = static_cast<std::uint8_t>(a);
+      }
       continue;
     }
     // Opaque in the same pass: whole pixels, which the compiler widens.

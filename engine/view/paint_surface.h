@@ -7,6 +7,15 @@
 
 namespace engine {
 
+// How the alpha of pixels handed to a surface stands. The surface keeps
+// colours multiplied by their alpha, as layered windows and alpha blending
+// take them: the browser's frame stream comes so, its screenshots do not.
+enum class PixelAlpha {
+  kOpaque,         // made opaque
+  kPremultiplied,  // kept as they are
+  kStraight,       // colours multiplied by their alpha on the way in
+};
+
 class PaintSurface {
  public:
   PaintSurface() = default;
@@ -18,7 +27,7 @@ class PaintSurface {
   bool EnsureSize(int width, int height);
   // Copies top-down BGRA pixels of a width x height image into it, cut to
   // the surface's size.
-  void CopyFrom(const std::uint8_t* pixels, int width, int height, bool keepAlpha);
+  void CopyFrom(const std::uint8_t* pixels, int width, int height, PixelAlpha alpha);
   // Copies the surface into `out` rows of `pitch` bytes, at most width x height.
   void CopyOut(void* out, int pitch, int width, int height) const;
 

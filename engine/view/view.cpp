@@ -490,7 +490,8 @@ void View::OnFrame(DecodedFrame&& frame) {
   // Frames from before a resize are dropped; zoom may round a pixel off.
   if (std::abs(frame.width - width_) > 2 || std::abs(frame.height - height_) > 2) return;
   if (!surface_.EnsureSize(width_, height_)) return;
-  surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);
+  surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height,
+                    transparent_ ? PixelAlpha::kPremultiplied : PixelAlpha::kOpaque);
   const RECT& r = frame.changed;
   if (paintRoutine_ && r.right > r.left && r.bottom > r.top)
     paintRoutine_(id_, paintParam_, surface_.Dc(), r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -511,7 +512,8 @@ void View::Paint(void* bits, int pitch) {
   if (shot.ok && base::Base64Decode(shot.value.value("data", std::string()), bytes) && DecodeImage(bytes, frame) &&
       std::abs(frame.width - width_) <= 2 && std::abs(frame.height - height_) <= 2 &&
       surface_.EnsureSize(width_, height_)) {
-    surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height, transparent_);
+    surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height,
+                      transparent_ ? PixelAlpha::kStraight : PixelAlpha::kOpaque);
   }
   surface_.EnsureSize(width_, height_);
   surface_.CopyOut(bits, pitch > 0 ? pitch : width_ * 4, width_, height_);
