@@ -43,6 +43,18 @@
 //   "inspector.html", "devtools_app.html" or "js_app.html"; anything else,
 //   null or empty means "inspector.html". The window goes when it is closed,
 //   when the view is destroyed and at wkeFinalize.
+// - Downloads: a page's download first asks the view's wkeOnDownload
+//   routine; a false answer (low byte 0) cancels it, and nothing of it is
+//   saved. A download that goes ahead is saved, once complete, in the
+//   downloads folder under the name the page suggested (numbered, "a (1).txt",
+//   when that name is taken; an existing file is never replaced), and stays
+//   there after wkeFinalize. The downloads folder is the user's Downloads
+//   (the shell's known folder) unless wkeSetDownloadFolder named another;
+//   the folder in force when a download completes counts, so a wkeOnDownload
+//   routine may name the folder for its own download. wkeOnDownloadSaved's
+//   routine then learns the saved file's full path (null when the download
+//   failed, was cancelled by the page or the browser, or could not be put in
+//   the folder). Downloads still running at wkeFinalize are lost.
 #pragma once
 
 #include <windows.h>
@@ -201,6 +213,7 @@ typedef void(WKE_CALL* wkeDocumentReady2Callback)(wkeWebView, void* param, wkeWe
 typedef void(WKE_CALL* wkeLoadingFinishCallback)(wkeWebView, void* param, wkeString url, int result,
                                                  wkeString failedReason);
 typedef int(WKE_CALL* wkeDownloadCallback)(wkeWebView, void* param, const char* url);
+typedef void(WKE_CALL* wkeDownloadSavedCallback)(wkeWebView, void* param, const char* url, const wchar_t* path);
 typedef void(WKE_CALL* wkeConsoleCallback)(wkeWebView, void* param, int level, wkeString message, wkeString sourceName,
                                            unsigned sourceLine, wkeString stackTrace);
 // Before each request. True (low byte non-zero) blocks a request the routine
@@ -361,6 +374,7 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
   X(void, wkeOnDocumentReady2, (wkeWebView, wkeDocumentReady2Callback, void* param))                        \
   X(void, wkeOnLoadingFinish, (wkeWebView, wkeLoadingFinishCallback, void* param))                          \
   X(void, wkeOnDownload, (wkeWebView, wkeDownloadCallback, void* param))                                    \
+  X(void, wkeOnDownloadSaved, (wkeWebView, wkeDownloadSavedCallback, void* param))                          \
   X(void, wkeOnConsole, (wkeWebView, wkeConsoleCallback, void* param))                                      \
   X(void, wkeOnLoadUrlBegin, (wkeWebView, wkeLoadUrlBeginCallback, void* param))                            \
   X(void, wkeOnLoadUrlEnd, (wkeWebView, wkeLoadUrlEndCallback, void* param))                                \
@@ -371,6 +385,8 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
   X(void, wkeOnWillMediaLoad, (wkeWebView, wkeWillMediaLoadCallback, void* param))                          \
   X(void, wkeShowDevtools, (wkeWebView, const wchar_t* path, wkeOnShowDevtoolsCallback, void* param))       \
   X(int, wkeNetGetFavicon, (wkeWebView, wkeOnNetGetFaviconCallback, void* param))                           \
+  /* downloads */                                                                                           \
+  X(void, wkeSetDownloadFolder, (const wchar_t* folder))                                                    \
   /* network jobs (valid inside the load events) */                                                         \
   X(void, wkeNetSetData, (wkeNetJob, const void* buf, int len))                                             \
   X(void, wkeNetSetMIMEType, (wkeNetJob, const char* type))                                                 \

@@ -3,6 +3,7 @@
 #include "base/base64.h"
 #include "engine/core/engine_entry.h"
 #include "engine/network/network_jobs.h"
+#include "engine/support/text_utf.h"
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
 #include "engine/view/frame_decoder.h"
@@ -65,12 +66,19 @@ bool Engine::Connect(std::string& error) {
   // New windows a page opens are announced here; the view's routine decides
   // where they go (see View::OnWindowOpen), the browser's own page is closed.
   Call("Target.setDiscoverTargets", {{"discover", true}});
-  // Downloads go to the browser's own folder (it goes when the browser
-  // ends) and are announced, so a view's routine can cancel them.
-  Call("Browser.setDownloadBehavior", {{"behavior", "allow"},
-                                       {"downloadPath", ToBrowserPath(process_->UserDataDir() + "\\Downloads")},
-                                       {"eventsEnabled", true}});
+  downloads_ = std::make_unique<DownloadFiles>(process_->UserDataDir() + "\\Downloads");
+  AllowDownloads({});
   return true;
+}
+
+void Engine::AllowDownloads(const std::string& browserContextId) {
+  // Saved under their ids and announced, so a view's routine can refuse
+  // them and each finished file is moved to where the program wants it.
+  Json params = {{"behavior", "allowAndName"},
+                 {"downloadPath", ToBrowserPath(downloads_->StagingFolder())},
+                 {"eventsEnabled", true}};
+  if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
+  Call("Browser.setDownloadBehavior", params);
 }
 
 void Engine::Shutdown() {
@@ -133,9 +141,10 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
     AnswerLogin(sessionId, route, params);
     return;
   }
-  if (method == "Browser.downloadWillBegin" && sessionId.empty()) {
+  if ((method == "Browser.downloadWillBegin" || method == "Browser.downloadProgress") && sessionId.empty()) {
     auto shared = std::make_shared<Json>(std::move(params));
-    dispatcher_->Post([this, shared] { OnDownload(*shared); });
+    const bool begins = method == "Browser.downloadWillBegin";
+    dispatcher_->Post([this, shared, begins] { begins ? OnDownload(*shared) : OnDownloadProgress(*shared); });
     return;
   }
   if (method == "Target.targetCreated" && sessionId.empty()) {
@@ -295,12 +304,28 @@ void Engine::OnDownload(const Json& params) {
   views_.ForEach([&](std::uint32_t id, View& view) {
     if (!owner && (view.HasFrame(frameId) || view.TargetId() == frameId)) owner = id;
   });
+  const std::string url = params.value("url", std::string());
+  // Known before the routine runs: the routine may wait on the engine,
+  // which handles the download's later news meanwhile.
+  downloads_->Begin(guid, owner, url, params.value("suggestedFilename", std::string()));
   View* view = views_.Find(owner);
   if (!view || !view->routines.download) return;
   const auto routine = view->routines.download;
-  const std::string url = params.value("url", std::string());
-  if (!(routine.fn(owner, routine.param, url.c_str()) & 0xFF) && Alive())
-    Send("Browser.cancelDownload", {{"guid", guid}});
+  Json cancel = {{"guid", guid}};
+  if (!view->BrowserContextId().empty()) cancel["browserContextId"] = view->BrowserContextId();
+  if (routine.fn(owner, routine.param, url.c_str()) & 0xFF) return;
+  downloads_->Refuse(guid);
+  if (Alive()) Send("Browser.cancelDownload", cancel);
+}
+
+void Engine::OnDownloadProgress(const Json& params) {
+  const auto ended = downloads_->Progress(params.value("guid", std::string()), params.value("state", std::string()));
+  if (!ended) return;
+  View* view = views_.Find(ended->view);
+  if (!view || !view->routines.downloadSaved) return;
+  const auto routine = view->routines.downloadSaved;
+  const std::wstring path = Utf8ToWide(ended->path);
+  routine.fn(ended->view, routine.param, ended->url.c_str(), ended->path.empty() ? nullptr : path.c_str());
 }
 
 bool Engine::IsViewTarget(const std::string& targetId) {

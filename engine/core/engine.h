@@ -13,6 +13,7 @@
 #include "engine/core/handle_table.h"
 #include "engine/core/script_values.h"
 #include "engine/core/ui_dispatcher.h"
+#include "engine/network/download_files.h"
 #include "engine/network/request_overrides.h"
 #include "engine/process/browser_process.h"
 #include "engine/protocol/cdp_connection.h"
@@ -89,6 +90,11 @@ class Engine {
   // Script states: one per frame handle (0 stands for a view's main frame).
   std::uint32_t ExecState(std::uint32_t view, std::uint32_t frame);
 
+  // Lets the pages of a browser context (empty: the default one) download,
+  // into the staging folder, with news of each download.
+  void AllowDownloads(const std::string& browserContextId);
+  DownloadFiles& Downloads() { return *downloads_; }
+
   ScriptValues& Values() { return values_; }
   FrameDecoder& Decoder() { return *decoder_; }
   UiDispatcher& Dispatcher() { return *dispatcher_; }
@@ -106,6 +112,7 @@ class Engine {
   std::unique_ptr<WebSocketClient> socket_;
   std::unique_ptr<CdpConnection> connection_;
   std::unique_ptr<FrameDecoder> decoder_;
+  std::unique_ptr<DownloadFiles> downloads_;
 
   HandleTable<View> views_;
   std::map<std::uint32_t, std::unique_ptr<DevtoolsWindow>> devtools_;  // by inspected view
@@ -122,7 +129,8 @@ class Engine {
   bool IsViewTarget(const std::string& targetId);
   // A view's page changed: events of `newSession` now reach it.
   void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
-  void OnDownload(const Json& params);  // UI thread
+  void OnDownload(const Json& params);          // UI thread
+  void OnDownloadProgress(const Json& params);  // UI thread
 
   std::map<std::uint32_t, FrameRef> frames_;
   std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> execStates_;  // id -> (view, frame)

@@ -271,6 +271,7 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
                                                       {"disposeOnDetach", false}});
       if (!made.ok) return;
       context = made.value.value("browserContextId", std::string());
+      engine.AllowDownloads(context);
     }
     const std::string address = view.Url();
     if (!engine.ReplacePage(view, context)) {

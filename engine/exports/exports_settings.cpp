@@ -1,4 +1,4 @@
-// Exports: per-view settings and editing commands.
+// Exports: per-view settings, editing commands and the downloads folder.
 //
 // wkeSetDebugConfig knows these names (values "1"/"0" unless told):
 //   "scriptEnabled"   run the page's scripts or not
@@ -250,4 +250,12 @@ void WKE_CALL wkeSetDragFiles(wkeWebView id, const POINT* clientPos, const POINT
 
 void WKE_CALL wkeSetLocalStorageFullPath(wkeWebView id, const wchar_t* path) {
   WithView(id, [&](View& view) { view.settings.localStoragePath = path ? WideToUtf8(path) : std::string(); });
+}
+
+// Engine-wide, for downloads that complete from now on; null or empty
+// means the user's downloads folder again. The folder is made when needed.
+void WKE_CALL wkeSetDownloadFolder(const wchar_t* folder) {
+  GuardedVoid([&] {
+    if (Engine* engine = Engine::Get()) engine->Downloads().SetFolder(folder ? WideToUtf8(folder) : std::string());
+  });
 }

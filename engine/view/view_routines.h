@@ -29,6 +29,7 @@ struct ViewRoutines {
   Routine<wkeDocumentReady2Callback> documentReady2;
   Routine<wkeLoadingFinishCallback> loadingFinish;
   Routine<wkeDownloadCallback> download;
+  Routine<wkeDownloadSavedCallback> downloadSaved;
   Routine<wkeConsoleCallback> console;
   Routine<wkeLoadUrlBeginCallback> loadUrlBegin;
   Routine<wkeLoadUrlEndCallback> loadUrlEnd;

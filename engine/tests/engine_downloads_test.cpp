@@ -1,0 +1,193 @@
+// Downloads through node.dll against a real Chromium: where their files
+// land, what the program learns of them, and that they outlive the engine.
+// Each test starts and ends the engine itself, since ending it is part of
+// what is checked.
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/whole_file.h"
+#include "engine/node_api.h"
+#include "engine/support/text_utf.h"
+#include "tests/support/http_server.h"
+#include "tests/support/message_pump.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using testing_support::HttpServer;
+using testing_support::Page;
+using testing_support::ScratchFolder;
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
+  return testing_support::PumpMessagesUntil(done, timeoutMs);
+}
+
+std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
+
+std::string Eval(wkeWebView view, const std::wstring& script) {
+  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
+  return text ? engine::WideToUtf8(text) : "<null>";
+}
+
+bool LoadAndWait(wkeWebView view, const std::string& url) {
+  wkeLoadURLW(view, Wide(url).c_str());
+  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
+}
+
+// The user's downloads folder, as the shell knows it.
+std::wstring UserDownloadsFolder() {
+  wchar_t* path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+std::optional<std::string> FileBytes(const std::wstring& path) { return base::ReadWholeFile(path); }
+
+// A file the server hands out as an attachment under `disposition`.
+void ServeAttachment(HttpServer& server, const std::string& path, const std::string& disposition,
+                     const std::string& bytes) {
+  auto file = Page("application/octet-stream", bytes);
+  file.headers.push_back({"Content-Disposition", disposition});
+  server.Serve(path, file);
+}
+
+// Starts the download of `path` as a click on a link of the page would.
+void ClickDownload(wkeWebView view, const std::string& path) {
+  Eval(view, Wide("var a = document.createElement('a'); a.href = '" + path +
+                  "'; document.body.appendChild(a); a.click(); return 1"));
+}
+
+class DownloadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wkeInitialize();
+    ASSERT_TRUE(wkeIsInitialize() & 0xFF) << "the engine did not start";
+    ASSERT_TRUE(server.Running());
+    view = wkeCreateWebView();
+    ASSERT_NE(view, 0u);
+    server.Serve("/page", Page("text/html", "<title>files</title><p>files</p>"));
+    ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
+  }
+  void TearDown() override {
+    if (wkeIsInitialize() & 0xFF) wkeFinalize();
+  }
+
+  HttpServer server;
+  wkeWebView view = 0;
+};
+
+TEST_F(DownloadsTest, GoToTheUsersDownloadsFolderAndOutliveTheEngine) {
+  const std::wstring folder = UserDownloadsFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string name = "kelo-download-" + std::to_string(GetCurrentProcessId()) + ".bin";
+  const std::wstring target = folder + L"\\" + Wide(name);
+  DeleteFileW(target.c_str());
+  const std::string bytes("default\0folder\xFF", 15);
+  ServeAttachment(server, "/default.bin", "attachment; filename=" + name, bytes);
+
+  ClickDownload(view, "/default.bin");
+  EXPECT_TRUE(WaitFor([&] { return FileBytes(target) == bytes; })) << "not in the user's downloads folder";
+  wkeFinalize();
+  EXPECT_EQ(FileBytes(target), bytes) << "gone with the engine";
+  DeleteFileW(target.c_str());
+}
+
+struct DownloadLog {
+  int answer = 1;
+  std::wstring folderInRoutine;  // the routine names it for its own download when not empty
+  std::vector<std::string> asked;
+  std::vector<std::string> savedUrls;
+  std::vector<std::wstring> savedPaths;  // empty where the routine learnt no path
+};
+
+int WKE_CALL AskDownload(wkeWebView, void* p, const char* url) {
+  auto* log = static_cast<DownloadLog*>(p);
+  log->asked.push_back(url);
+  if (!log->folderInRoutine.empty()) wkeSetDownloadFolder(log->folderInRoutine.c_str());
+  return log->answer;
+}
+
+void WKE_CALL OnSaved(wkeWebView, void* p, const char* url, const wchar_t* path) {
+  auto* log = static_cast<DownloadLog*>(p);
+  log->savedUrls.push_back(url);
+  log->savedPaths.push_back(path ? path : L"");
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(DownloadsTest, LandWhereTheProgramSaysAndItLearnsTheirPaths) {
+  ScratchFolder chosenScratch, otherScratch;
+  const std::wstring chosen = Wide(chosenScratch.Path());
+  // Not there yet: the engine makes it.
+  const std::wstring other = Wide(otherScratch.Path()) + L"\\nested\\deeper";
+  DownloadLog log;
+  wkeOnDownload(view, &AskDownload, &log);
+  wkeOnDownloadSaved(view, &OnSaved, &log);
+  wkeSetDownloadFolder(chosen.c_str());
+
+  const struct {
+    const char* what;
+    const char* path;
+    const char* disposition;
+    std::string bytes;
+    int answer;
+    bool routineNamesOther;
+    std::wstring savedAs;  // empty: refused, nothing is saved
+  } cases[] = {
+      {"the folder set", "/a.bin", "attachment; filename=a.bin", std::string("a\0a", 3), 1, false, chosen + L"\\a.bin"},
+      {"a name taken", "/a2.bin", "attachment; filename=a.bin", "second a", 1, false, chosen + L"\\a (1).bin"},
+      {"a UTF-8 name", "/u.txt", "attachment; filename*=UTF-8''%E6%96%87%E4%BB%B6.txt", "utf", 1, false,
+       chosen + L"\\\u6587\u4ef6.txt"},
+      {"refused", "/no.bin", "attachment; filename=no.bin", "no", 0x100, false, L""},
+      {"the routine's folder", "/b.bin", "attachment; filename=b.bin", "b", 1, true, other + L"\\b.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServeAttachment(server, c.path, c.disposition, c.bytes);
+    log.answer = c.answer;
+    log.folderInRoutine = c.routineNamesOther ? other : L"";
+    const size_t asked = log.asked.size(), saved = log.savedPaths.size();
+    ClickDownload(view, c.path);
+    ASSERT_TRUE(WaitFor([&] { return log.asked.size() == asked + 1; }));
+    EXPECT_EQ(log.asked.back(), server.Url(c.path));
+    if (c.savedAs.empty()) continue;
+    ASSERT_TRUE(WaitFor([&] { return log.savedPaths.size() == saved + 1; }));
+    EXPECT_EQ(log.savedUrls.back(), server.Url(c.path));
+    EXPECT_EQ(log.savedPaths.back(), c.savedAs);
+    EXPECT_EQ(FileBytes(c.savedAs), c.bytes);
+  }
+  // The refused download never reached a folder, nor the saved routine.
+  EXPECT_EQ(log.savedPaths.size(), 4u);
+  EXPECT_EQ(FilesIn(chosen), (std::vector<std::wstring>{L"a (1).bin", L"a.bin", L"\u6587\u4ef6.txt"}));
+  EXPECT_EQ(FilesIn(other), std::vector<std::wstring>{L"b.bin"});
+
+  wkeFinalize();
+  for (const auto& c : cases) {
+    if (c.savedAs.empty()) continue;
+    EXPECT_EQ(FileBytes(c.savedAs), c.bytes) << "gone with the engine: " << c.what;
+  }
+}
+
+}  // namespace
