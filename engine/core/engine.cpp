@@ -51,7 +51,11 @@ bool Engine::Connect(std::string& error) {
   connection_ =
       std::make_unique<CdpConnection>(*socket_, [this](const std::string& session, const std::string& method,
                                                        Json&& params) { OnEvent(session, method, std::move(params)); });
-  decoder_ = std::make_unique<FrameDecoder>(*dispatcher_);
+  decoder_ = std::make_unique<FrameDecoder>(*dispatcher_, [this](std::uint32_t id, DecodedFrame&& frame) {
+    // Not while the engine stops: no routine runs then.
+    if (instance_ != this) return;
+    if (View* view = views_.Find(id)) view->OnFrame(std::move(frame));
+  });
   socket_->Start([this](const std::string& message) { connection_->OnMessage(message); },
                  [this](const std::string& why) {
                    connection_->OnClosed(why);
@@ -270,7 +274,9 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
     // (even the view going away first), the request gets its one answer.
     auto shared = std::make_shared<Json>(std::move(params));
     const std::uint32_t viewId = route.view;
-    dispatcher_->Post([viewId, sessionId, shared] { HandlePausedRequest(viewId, sessionId, *shared); });
+    dispatcher_->Post([this, viewId, sessionId, shared] {
+      if (instance_ == this) HandlePausedRequest(*this, viewId, sessionId, *shared);
+    });
     return;
   } else {
     connection_->SendAsync("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
@@ -369,6 +375,10 @@ bool Engine::OpenPage(const std::string& browserContextId, std::string& targetId
   }
   sessionId = attached.value.value("sessionId", std::string());
   return true;
+}
+
+void Engine::ForgetFrames(std::uint32_t view) {
+  if (decoder_) decoder_->Forget(view);
 }
 
 std::uint32_t Engine::FrameHandle(std::uint32_t view, const std::string& frameId) {

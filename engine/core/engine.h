@@ -96,7 +96,8 @@ class Engine {
   DownloadFiles& Downloads() { return *downloads_; }
 
   ScriptValues& Values() { return values_; }
-  FrameDecoder& Decoder() { return *decoder_; }
+  // Drops a view's frames still on their way (none once the decoder is gone).
+  void ForgetFrames(std::uint32_t view);
   UiDispatcher& Dispatcher() { return *dispatcher_; }
 
  private:

@@ -143,9 +143,7 @@ NetJob* FindJob(std::uint32_t id) {
   return it == LiveJobs().end() ? nullptr : it->second;
 }
 
-void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, const Json& params) {
-  Engine* engine = Engine::Get();
-  if (!engine) return;
+void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string& sessionId, const Json& params) {
   const std::string requestId = params.value("requestId", std::string());
   const Json& request = params.value("request", Json::object());
   NetJob job;
@@ -157,7 +155,7 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
   job.responseHeaders = params.value("responseHeaders", Json::array());
   JobScope scope(job);
 
-  View* view = engine->FindView(viewId);
+  View* view = engine.FindView(viewId);
   if (!job.responseStage) {
     // A frame's new document: the navigation routine may cancel it.
     if (view && view->routines.navigation && params.value("resourceType", std::string()) == "Document") {
@@ -167,29 +165,29 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
       const int go = routine.fn(viewId, routine.param, type, url);
       ProcessStrings().Delete(url);
       if (!(go & 0xFF)) {
-        engine->Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
+        engine.Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
         return;
       }
-      view = engine->FindView(viewId);
+      view = engine.FindView(viewId);
     }
     bool blocked = false;
     if (view && view->routines.loadUrlBegin) {
       const auto routine = view->routines.loadUrlBegin;
       // True (low byte) blocks the request, unless the routine answered it.
       blocked = (routine.fn(viewId, routine.param, job.url.c_str(), job.id) & 0xFF) != 0;
-      view = engine->FindView(viewId);
+      view = engine.FindView(viewId);
     }
     if (job.dataSet) {
-      engine->Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
+      engine.Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
       return;
     }
     if (blocked) {
-      engine->Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
+      engine.Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
       return;
     }
     const bool wantResponse = job.hooked || (view && view->routines.response);
     if (job.hooked) HookedRequests().insert(requestId);
-    engine->Send("Fetch.continueRequest", ContinueParams(job, requestId, wantResponse), sessionId);
+    engine.Send("Fetch.continueRequest", ContinueParams(job, requestId, wantResponse), sessionId);
     return;
   }
 
@@ -200,7 +198,7 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
   const std::string servedMime = job.mime;
   if (!params.contains("responseErrorReason")) {
     if (view && hooked && view->routines.loadUrlEnd) {
-      const CdpResult body = engine->Call("Fetch.getResponseBody", {{"requestId", requestId}}, sessionId);
+      const CdpResult body = engine.Call("Fetch.getResponseBody", {{"requestId", requestId}}, sessionId);
       if (body.ok) {
         const std::string data = body.value.value("body", std::string());
         if (body.value.value("base64Encoded", false))
@@ -208,11 +206,11 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
         else
           job.body = data;
       }
-      view = engine->FindView(viewId);
+      view = engine.FindView(viewId);
       if (view && view->routines.loadUrlEnd) {
         const auto routine = view->routines.loadUrlEnd;
         routine.fn(viewId, routine.param, job.url.c_str(), job.id, job.body.data(), static_cast<int>(job.body.size()));
-        view = engine->FindView(viewId);
+        view = engine.FindView(viewId);
       }
     }
     if (view && view->routines.response) {
@@ -222,9 +220,9 @@ void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, con
   }
   if (job.dataSet) {
     if (job.mime == servedMime) job.mime.clear();  // keep the served header as it was
-    engine->Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
+    engine.Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
   } else {
-    engine->Send("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
+    engine.Send("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
   }
 }
 

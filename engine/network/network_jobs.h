@@ -33,7 +33,10 @@ struct NetJob {
 // The job of a handle while its routine runs; null otherwise.
 NetJob* FindJob(std::uint32_t id);
 
-// A paused request (Fetch.requestPaused) of a view, on the UI thread.
-void HandlePausedRequest(std::uint32_t viewId, const std::string& sessionId, const Json& params);
+class Engine;
+
+// A paused request (Fetch.requestPaused) of a view, on the UI thread; the
+// engine finds the view and carries the answer.
+void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string& sessionId, const Json& params);
 
 }  // namespace engine

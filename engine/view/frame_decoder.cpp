@@ -7,9 +7,7 @@
 #include <new>
 
 #include "base/base64.h"
-#include "engine/core/engine.h"
 #include "engine/support/png_decoder.h"
-#include "engine/view/view.h"
 #include "toolkit/com_ref.h"
 
 namespace engine {
@@ -116,7 +114,8 @@ bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedF
   return factory && DecodeWithPlatform(factory, bytes, frame);
 }
 
-FrameDecoder::FrameDecoder(UiDispatcher& dispatcher) : dispatcher_(dispatcher), thread_([this] { Run(); }) {}
+FrameDecoder::FrameDecoder(UiDispatcher& dispatcher, FrameSink sink)
+    : dispatcher_(dispatcher), sink_(std::move(sink)), thread_([this] { Run(); }) {}
 
 FrameDecoder::~FrameDecoder() {
   {
@@ -183,11 +182,10 @@ void FrameDecoder::Run() {
       kept.height = frame->height;
       kept.pixels = frame->pixels;
     }
-    dispatcher_.Post([view, frame] {
-      Engine* engine = Engine::Get();
-      if (!engine) return;
-      if (View* target = engine->FindView(view)) target->OnFrame(std::move(*frame));
-      engine->Decoder().Recycle(std::move(frame->pixels));
+    dispatcher_.Post([this, alive = std::weak_ptr<bool>(alive_), view, frame] {
+      if (alive.expired()) return;
+      sink_(view, std::move(*frame));
+      Recycle(std::move(frame->pixels));
     });
   }
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,7 +31,10 @@ bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedF
 
 class FrameDecoder {
  public:
-  explicit FrameDecoder(UiDispatcher& dispatcher);
+  // Takes a view's decoded frame on the UI thread.
+  using FrameSink = std::function<void(std::uint32_t view, DecodedFrame&& frame)>;
+
+  FrameDecoder(UiDispatcher& dispatcher, FrameSink sink);
   FrameDecoder(const FrameDecoder&) = delete;
   FrameDecoder& operator=(const FrameDecoder&) = delete;
   ~FrameDecoder();
@@ -45,6 +50,10 @@ class FrameDecoder {
   void Run();
 
   UiDispatcher& dispatcher_;
+  FrameSink sink_;
+  // Frames posted to the UI thread may still wait there when the decoder
+  // goes: they find this expired and are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::mutex mutex_;
   std::condition_variable wake_;
   std::map<std::uint32_t, std::string> waiting_;    // newest undecoded frame per view

@@ -55,9 +55,7 @@ View::View(Engine& engine, std::string targetId, std::string sessionId)
 
 void View::KeepProxyRelay(std::unique_ptr<SocksRelay> relay) { proxyRelay_ = std::move(relay); }
 
-View::~View() {
-  if (Engine* engine = Engine::Get()) engine->Decoder().Forget(id_);
-}
+View::~View() { engine_.ForgetFrames(id_); }
 
 CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
   return engine_.Call(method, std::move(params), sessionId_, timeout);
@@ -305,24 +303,24 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   contexts_.clear();
   contextFrames_.clear();
   allContexts_.clear();
-  engine_.Decoder().Forget(id_);
+  engine_.ForgetFrames(id_);
 }
 
 void View::Navigate(const std::string& url) {
   ReplaceCrashedPage();
   BeginOwnNavigation();
-  engine_.Send("Page.navigate", {{"url", url}}, sessionId_, [id = id_, number = ownNavigations_](CdpResult&& result) {
-    Engine* engine = Engine::Get();
-    View* view = engine ? engine->FindView(id) : nullptr;
-    if (!view || view->ownNavigations_ != number) return;
-    const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
-    if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
-    if (!error.empty() && error != "net::ERR_ABORTED") {
-      view->load_.failed = true;
-      view->load_.succeeded = false;
-      view->failReason_ = error;
-    }
-  });
+  engine_.Send("Page.navigate", {{"url", url}}, sessionId_,
+               [&engine = engine_, id = id_, number = ownNavigations_](CdpResult&& result) {
+                 View* view = engine.FindView(id);
+                 if (!view || view->ownNavigations_ != number) return;
+                 const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
+                 if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
+                 if (!error.empty() && error != "net::ERR_ABORTED") {
+                   view->load_.failed = true;
+                   view->load_.succeeded = false;
+                   view->failReason_ = error;
+                 }
+               });
 }
 
 void View::LoadHtml(const std::string& htmlUtf8) {
@@ -448,7 +446,7 @@ void View::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  engine_.Decoder().Forget(id_);
+  engine_.ForgetFrames(id_);
   ApplyMetrics();
 }
 
