@@ -3,6 +3,7 @@
 #include "base/base64.h"
 #include "engine/core/engine_entry.h"
 #include "engine/network/network_jobs.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
@@ -61,7 +62,7 @@ bool Engine::Connect(std::string& error) {
                    connection_->OnClosed(why);
                    dispatcher_->Post([] {});  // wake the UI thread so waits notice
                  });
-  const CdpResult version = Call("Browser.getVersion");
+  const CdpResult version = Call(cdp::kBrowserGetVersion);
   if (!version.ok) {
     error = "the browser does not answer: " + version.error;
     return false;
@@ -69,7 +70,7 @@ bool Engine::Connect(std::string& error) {
   defaultUserAgent_ = version.value.value("userAgent", std::string());
   // New windows a page opens are announced here; the view's routine decides
   // where they go (see View::OnWindowOpen), the browser's own page is closed.
-  Call("Target.setDiscoverTargets", {{"discover", true}});
+  Call(cdp::kTargetSetDiscoverTargets, {{"discover", true}});
   downloads_ = std::make_unique<DownloadFiles>(process_->UserDataDir() + "\\Downloads");
   AllowDownloads({});
   return true;
@@ -82,7 +83,7 @@ void Engine::AllowDownloads(const std::string& browserContextId) {
                  {"downloadPath", ToBrowserPath(downloads_->StagingFolder())},
                  {"eventsEnabled", true}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
-  Call("Browser.setDownloadBehavior", params);
+  Call(cdp::kBrowserSetDownloadBehavior, params);
 }
 
 void Engine::Shutdown() {
@@ -94,7 +95,7 @@ void Engine::Shutdown() {
     std::vector<std::uint32_t> ids;
     views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
     for (std::uint32_t id : ids) DestroyView(id);
-    connection_->Call("Browser.close", Json::object(), {}, std::chrono::milliseconds(5000));
+    connection_->Call(cdp::kBrowserClose, Json::object(), {}, std::chrono::milliseconds(5000));
     // The browser closes the connection as it ends.
     for (int i = 0; i < 500 && !connection_->IsClosed(); ++i) Sleep(20);
   }
@@ -137,39 +138,39 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
     if (it != viewsBySession_.end()) route = it->second;
   }
   const std::uint32_t viewId = route.view;
-  if (method == "Fetch.requestPaused") {
+  if (method == cdp::kFetchRequestPaused) {
     SettlePausedRequest(sessionId, route, std::move(params));
     return;
   }
-  if (method == "Fetch.authRequired") {
+  if (method == cdp::kFetchAuthRequired) {
     AnswerLogin(sessionId, route, params);
     return;
   }
-  if ((method == "Browser.downloadWillBegin" || method == "Browser.downloadProgress") && sessionId.empty()) {
+  if ((method == cdp::kBrowserDownloadWillBegin || method == cdp::kBrowserDownloadProgress) && sessionId.empty()) {
     auto shared = std::make_shared<Json>(std::move(params));
-    const bool begins = method == "Browser.downloadWillBegin";
+    const bool begins = method == cdp::kBrowserDownloadWillBegin;
     dispatcher_->Post([this, shared, begins] { begins ? OnDownload(*shared) : OnDownloadProgress(*shared); });
     return;
   }
-  if (method == "Target.targetCreated" && sessionId.empty()) {
+  if (method == cdp::kTargetTargetCreated && sessionId.empty()) {
     const Json& info = params.value("targetInfo", Json::object());
     const std::string opener = info.value("openerId", std::string());
     if (info.value("type", std::string()) == "page" && !opener.empty() && IsViewTarget(opener))
-      connection_->SendAsync("Target.closeTarget", {{"targetId", info.value("targetId", std::string())}}, {});
+      connection_->SendAsync(cdp::kTargetCloseTarget, {{"targetId", info.value("targetId", std::string())}}, {});
     return;
   }
-  if (method == "Page.screencastFrame") {
+  if (method == cdp::kPageScreencastFrame) {
     // Acknowledge at once so the browser keeps sending; decode off the UI thread.
-    connection_->SendAsync("Page.screencastFrameAck", {{"sessionId", params.value("sessionId", 0)}}, sessionId);
+    connection_->SendAsync(cdp::kPageScreencastFrameAck, {{"sessionId", params.value("sessionId", 0)}}, sessionId);
     if (viewId) decoder_->Submit(viewId, params.value("data", std::string()));
     return;
   }
-  if (method == "Inspector.targetCrashed" || method == "Inspector.detached") {
+  if (method == cdp::kInspectorTargetCrashed || method == cdp::kInspectorDetached) {
     connection_->FailSession(sessionId, "the page's renderer ended");
-  } else if (method == "Target.detachedFromTarget") {
+  } else if (method == cdp::kTargetDetachedFromTarget) {
     connection_->FailSession(params.value("sessionId", std::string()), "the page was detached");
   }
-  if (!viewId && method != "Target.detachedFromTarget") return;
+  if (!viewId && method != cdp::kTargetDetachedFromTarget) return;
   auto shared = std::make_shared<Json>(std::move(params));
   dispatcher_->Post([this, viewId, method, shared] {
     if (View* view = views_.Find(viewId)) view->HandleEvent(method, *shared);
@@ -208,9 +209,9 @@ void Engine::DestroyView(std::uint32_t id) {
   for (auto it = execStates_.begin(); it != execStates_.end();)
     it = it->second.first == id ? execStates_.erase(it) : std::next(it);
   if (Alive()) {
-    Send("Target.closeTarget", {{"targetId", view->TargetId()}});
+    Send(cdp::kTargetCloseTarget, {{"targetId", view->TargetId()}});
     if (!view->BrowserContextId().empty())
-      Send("Target.disposeBrowserContext", {{"browserContextId", view->BrowserContextId()}});
+      Send(cdp::kTargetDisposeBrowserContext, {{"browserContextId", view->BrowserContextId()}});
   }
   // A routine of this view may be what destroys it, with the view's own
   // code (or an export on it) still on the stack: the object goes once the
@@ -251,7 +252,7 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
   if (route.overrides && !responseStage) entry = route.overrides->Take(request.value("url", std::string()));
   if (entry && entry->kind == RequestOverride::Kind::kAnswerHtml) {
     connection_->SendAsync(
-        "Fetch.fulfillRequest",
+        cdp::kFetchFulfillRequest,
         {{"requestId", requestId},
          {"responseCode", 200},
          {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
@@ -263,7 +264,7 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
       for (const auto& header : request["headers"].items())
         if (header.value().is_string()) headers.push_back({{"name", header.key()}, {"value", header.value()}});
     headers.push_back({{"name", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
-    connection_->SendAsync("Fetch.continueRequest",
+    connection_->SendAsync(cdp::kFetchContinueRequest,
                            {{"requestId", requestId},
                             {"method", "POST"},
                             {"postData", base::Base64Encode(entry->body)},
@@ -279,7 +280,7 @@ void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRout
     });
     return;
   } else {
-    connection_->SendAsync("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
+    connection_->SendAsync(cdp::kFetchContinueRequest, {{"requestId", requestId}}, sessionId);
   }
   // Stop pausing requests once nothing is left to settle (decided on the
   // UI thread, which also turns pausing on).
@@ -298,7 +299,7 @@ void Engine::AnswerLogin(const std::string& sessionId, const SessionRoute& route
   const bool proxy = params.value("authChallenge", Json::object()).value("source", std::string()) == "Proxy";
   if (proxy && route.overrides && route.overrides->Login(user, password))
     answer = {{"response", "ProvideCredentials"}, {"username", user}, {"password", password}};
-  connection_->SendAsync("Fetch.continueWithAuth",
+  connection_->SendAsync(cdp::kFetchContinueWithAuth,
                          {{"requestId", params.value("requestId", std::string())}, {"authChallengeResponse", answer}},
                          sessionId);
 }
@@ -321,7 +322,7 @@ void Engine::OnDownload(const Json& params) {
   if (!view->BrowserContextId().empty()) cancel["browserContextId"] = view->BrowserContextId();
   if (routine.fn(owner, routine.param, url.c_str()) & 0xFF) return;
   downloads_->Refuse(guid);
-  if (Alive()) Send("Browser.cancelDownload", cancel);
+  if (Alive()) Send(cdp::kBrowserCancelDownload, cancel);
 }
 
 void Engine::OnDownloadProgress(const Json& params) {
@@ -347,9 +348,9 @@ bool Engine::ReplacePage(View& view, const std::string& browserContextId) {
   const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
   view.Rebind(targetId, sessionId, browserContextId);
   RerouteView(oldSession, sessionId, view.Id());
-  Send("Target.closeTarget", {{"targetId", oldTarget}});
+  Send(cdp::kTargetCloseTarget, {{"targetId", oldTarget}});
   if (!oldContext.empty() && oldContext != browserContextId)
-    Send("Target.disposeBrowserContext", {{"browserContextId", oldContext}});
+    Send(cdp::kTargetDisposeBrowserContext, {{"browserContextId", oldContext}});
   return true;
 }
 
@@ -365,12 +366,12 @@ bool Engine::OpenPage(const std::string& browserContextId, std::string& targetId
   if (!Alive()) return false;
   Json params = {{"url", "about:blank"}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
-  const CdpResult target = Call("Target.createTarget", params);
+  const CdpResult target = Call(cdp::kTargetCreateTarget, params);
   if (!target.ok) return false;
   targetId = target.value.value("targetId", std::string());
-  const CdpResult attached = Call("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}});
+  const CdpResult attached = Call(cdp::kTargetAttachToTarget, {{"targetId", targetId}, {"flatten", true}});
   if (!attached.ok) {
-    Send("Target.closeTarget", {{"targetId", targetId}});
+    Send(cdp::kTargetCloseTarget, {{"targetId", targetId}});
     return false;
   }
   sessionId = attached.value.value("sessionId", std::string());

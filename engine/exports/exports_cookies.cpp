@@ -24,6 +24,7 @@
 #include "engine/network/cookie_jar.h"
 #include "engine/network/cookie_store.h"
 #include "engine/network/socks_relay.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 
 using namespace engine;
@@ -45,7 +46,7 @@ Jar& TheJar() {
 
 std::vector<Cookie> BrowserCookies(Engine& engine) {
   std::vector<Cookie> cookies;
-  const CdpResult all = engine.Call("Storage.getCookies");
+  const CdpResult all = engine.Call(cdp::kStorageGetCookies);
   if (all.ok)
     for (const Json& c : all.value.value("cookies", Json::array())) cookies.push_back(CookieFromProtocol(c));
   return cookies;
@@ -57,7 +58,7 @@ void SetBrowserCookies(Engine& engine, const std::vector<Cookie>& cookies, const
   for (const Cookie& c : cookies) list.push_back(CookieToProtocol(c));
   Json params = {{"cookies", list}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
-  engine.Call("Storage.setCookies", params);
+  engine.Call(cdp::kStorageSetCookies, params);
 }
 
 // Reads the jar file into the browser; decides whether the jar may write it.
@@ -95,7 +96,7 @@ void SetJarPath(std::wstring path) {
 }
 
 std::string PageCookies(View& view) {
-  const CdpResult cookies = view.Call("Network.getCookies", {{"urls", Json::array({view.Url()})}});
+  const CdpResult cookies = view.Call(cdp::kNetworkGetCookies, {{"urls", Json::array({view.Url()})}});
   if (!cookies.ok) return {};
   std::string text;
   for (const Json& c : cookies.value.value("cookies", Json::array()))
@@ -113,7 +114,7 @@ void SaveJar(bool onlyWhenChanged) {
   Engine* engine = Engine::Get();
   Jar& jar = TheJar();
   if (!engine || !engine->Alive() || jar.path.empty() || !jar.writable) return;
-  const CdpResult all = engine->Call("Storage.getCookies");
+  const CdpResult all = engine->Call(cdp::kStorageGetCookies);
   if (!all.ok) return;  // nothing known: keep the file as it is
   std::vector<Cookie> cookies;
   for (const Json& c : all.value.value("cookies", Json::array())) cookies.push_back(CookieFromProtocol(c));
@@ -191,14 +192,14 @@ void WKE_CALL wkePerformCookieCommand(wkeWebView id, int command) {
     Engine& engine = *Engine::Get();
     switch (command) {
       case wkeCookieCommandClearAllCookies:
-        engine.Call("Storage.clearCookies");
+        engine.Call(cdp::kStorageClearCookies);
         SaveCookieJar();
         break;
       case wkeCookieCommandClearSessionCookies: {
         std::vector<Cookie> kept;
         for (const Cookie& c : BrowserCookies(engine))
           if (c.expires > 0) kept.push_back(c);
-        engine.Call("Storage.clearCookies");
+        engine.Call(cdp::kStorageClearCookies);
         SetBrowserCookies(engine, kept);
         SaveCookieJar();
         break;
@@ -208,7 +209,7 @@ void WKE_CALL wkePerformCookieCommand(wkeWebView id, int command) {
         break;
       case wkeCookieCommandReloadCookiesFromFile:
         if (TheJar().path.empty()) break;
-        engine.Call("Storage.clearCookies");
+        engine.Call(cdp::kStorageClearCookies);
         LoadJar(engine);
         break;
       default:
@@ -266,16 +267,16 @@ void WKE_CALL wkeSetViewProxy(wkeWebView id, const wkeProxy* proxy) {
       // "<-loopback>": the proxy serves 127.0.0.1 too, which browsers
       // otherwise always reach directly.
       const CdpResult made =
-          engine.Call("Target.createBrowserContext", {{"proxyServer", scheme + "://" + host + ":" + port},
-                                                      {"proxyBypassList", "<-loopback>"},
-                                                      {"disposeOnDetach", false}});
+          engine.Call(cdp::kTargetCreateBrowserContext, {{"proxyServer", scheme + "://" + host + ":" + port},
+                                                         {"proxyBypassList", "<-loopback>"},
+                                                         {"disposeOnDetach", false}});
       if (!made.ok) return;
       context = made.value.value("browserContextId", std::string());
       engine.AllowDownloads(context);
     }
     const std::string address = view.Url();
     if (!engine.ReplacePage(view, context)) {
-      if (!context.empty()) engine.Send("Target.disposeBrowserContext", {{"browserContextId", context}});
+      if (!context.empty()) engine.Send(cdp::kTargetDisposeBrowserContext, {{"browserContextId", context}});
       return;
     }
     view.KeepProxyRelay(std::move(relay));

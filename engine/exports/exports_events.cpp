@@ -16,6 +16,7 @@
 #include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
 #include "engine/network/network_jobs.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 
 using namespace engine;
@@ -85,7 +86,7 @@ int WKE_CALL wkeNetGetFavicon(wkeWebView id, wkeOnNetGetFaviconCallback routine,
         "catch(e){return {url:u,data:''}}})()";
     const std::uint32_t viewId = view.Id();
     Engine::Get()->Send(
-        "Runtime.evaluate", {{"expression", kFetchIcon}, {"awaitPromise", true}, {"returnByValue", true}},
+        cdp::kRuntimeEvaluate, {{"expression", kFetchIcon}, {"awaitPromise", true}, {"returnByValue", true}},
         view.SessionId(), [viewId](CdpResult&& result) {
           Engine* engine = Engine::Get();
           View* owner = engine ? engine->FindView(viewId) : nullptr;

@@ -1,5 +1,6 @@
 // Exports: paint, and mouse, wheel and key input.
 #include "engine/exports/export_guard.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/input_keys.h"
 
@@ -47,7 +48,7 @@ int WKE_CALL wkeFireMouseEvent(wkeWebView id, unsigned message, int x, int y, un
     if (action.type.empty()) return 0;
     if (action.type == "mousePressed") view.settings.lastClickCount = action.clickCount;
     if (action.type == "mouseReleased") action.clickCount = view.settings.lastClickCount;
-    return Dispatch(view, "Input.dispatchMouseEvent",
+    return Dispatch(view, cdp::kInputDispatchMouseEvent,
                     {{"type", action.type},
                      {"x", view.ToPage(x)},
                      {"y", view.ToPage(y)},
@@ -76,8 +77,10 @@ int WKE_CALL wkeFireContextMenuEvent(wkeWebView id, int x, int y, unsigned flags
     Json release = press;
     release["type"] = "mouseReleased";
     release["buttons"] = 0;
-    return Dispatch(view, "Input.dispatchMouseEvent", press) && Dispatch(view, "Input.dispatchMouseEvent", release) ? 1
-                                                                                                                    : 0;
+    return Dispatch(view, cdp::kInputDispatchMouseEvent, press) &&
+                   Dispatch(view, cdp::kInputDispatchMouseEvent, release)
+               ? 1
+               : 0;
   });
 }
 
@@ -85,7 +88,7 @@ int WKE_CALL wkeFireMouseWheelEvent(wkeWebView id, int x, int y, int delta, unsi
   return FromView(id, 0, [&](View& view) {
     if (!view.settings.mouseEnabled) return 0;
     // Windows' positive delta turns the wheel away from the user: scroll up.
-    return Dispatch(view, "Input.dispatchMouseEvent",
+    return Dispatch(view, cdp::kInputDispatchMouseEvent,
                     {{"type", "mouseWheel"},
                      {"x", view.ToPage(x)},
                      {"y", view.ToPage(y)},
@@ -123,7 +126,7 @@ int FireKey(wkeWebView id, const char* type, unsigned virtualKey, unsigned flags
                    // The previous-state bit is always set on a key-up; only
                    // a key-down with it is a repeat.
                    {"autoRepeat", keyDown && (flags & 0x4000) != 0}};
-    return Dispatch(view, "Input.dispatchKeyEvent", std::move(params)) ? 1 : 0;
+    return Dispatch(view, cdp::kInputDispatchKeyEvent, std::move(params)) ? 1 : 0;
   });
 }
 
@@ -151,7 +154,7 @@ int WKE_CALL wkeFireKeyPressEvent(wkeWebView id, unsigned charCode, unsigned fla
     view.settings.pendingHighSurrogate = 0;
     text += unit;
     const std::string utf8 = Utf16ToUtf8(text);
-    return Dispatch(view, "Input.dispatchKeyEvent",
+    return Dispatch(view, cdp::kInputDispatchKeyEvent,
                     {{"type", "char"},
                      {"text", utf8},
                      {"unmodifiedText", utf8},
@@ -229,14 +232,14 @@ wkeRect WKE_CALL wkeGetCaretRect(wkeWebView id) {
 void WKE_CALL wkeSetFocus(wkeWebView id) {
   // Sent, not waited for: focus must not wait on the page's script.
   WithView(id, [](View& view) {
-    view.Send("Emulation.setFocusEmulationEnabled", {{"enabled", true}});
-    view.Send("Runtime.evaluate", {{"expression", "window.focus()"}});
+    view.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}});
+    view.Send(cdp::kRuntimeEvaluate, {{"expression", "window.focus()"}});
   });
 }
 
 // The page loses the keyboard focus: its focused element is blurred.
 void WKE_CALL wkeKillFocus(wkeWebView id) {
   WithView(id, [](View& view) {
-    view.Send("Runtime.evaluate", {{"expression", "var e=document.activeElement;if(e&&e.blur)e.blur()"}});
+    view.Send(cdp::kRuntimeEvaluate, {{"expression", "var e=document.activeElement;if(e&&e.blur)e.blur()"}});
   });
 }

@@ -14,6 +14,7 @@
 #include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
 #include "engine/process/browser_process.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 
 using namespace engine;
@@ -25,12 +26,12 @@ void ApplyUserAgent(View& view) {
       view.settings.userAgent.empty() ? Engine::Get()->DefaultUserAgent() : view.settings.userAgent;
   Json params = {{"userAgent", agent}};
   if (!view.settings.platform.empty()) params["platform"] = view.settings.platform;
-  view.Call("Emulation.setUserAgentOverride", params);
+  view.Call(cdp::kEmulationSetUserAgentOverride, params);
 }
 
 void RunEditingCommand(View& view, const char* command) {
-  view.Call("Input.dispatchKeyEvent", {{"type", "rawKeyDown"}, {"commands", Json::array({command})}});
-  view.Call("Input.dispatchKeyEvent", {{"type", "keyUp"}});
+  view.Call(cdp::kInputDispatchKeyEvent, {{"type", "rawKeyDown"}, {"commands", Json::array({command})}});
+  view.Call(cdp::kInputDispatchKeyEvent, {{"type", "keyUp"}});
 }
 
 void Script(View& view, const std::string& body) { view.RunFunctionBody(body + ";return ''", 0, kCommandTimeout); }
@@ -60,7 +61,7 @@ void WKE_CALL wkeSetDeviceParameter(wkeWebView id, const char* device, const cha
       view.settings.platform = paramStr ? paramStr : "";
       ApplyUserAgent(view);
     } else if (name == "navigator.hardwareConcurrency") {
-      view.Call("Emulation.setHardwareConcurrencyOverride", {{"hardwareConcurrency", paramInt > 0 ? paramInt : 1}});
+      view.Call(cdp::kEmulationSetHardwareConcurrencyOverride, {{"hardwareConcurrency", paramInt > 0 ? paramInt : 1}});
     } else if (name == "screen.width" || name == "screen.height") {
       (void)paramFloat;
     }
@@ -100,13 +101,13 @@ void WKE_CALL wkeEditorRedo(wkeWebView id) { WithView(id, [](View& v) { RunEditi
 // A sleeping page is frozen: its timers and scripts stop until it wakes.
 void WKE_CALL wkeSleep(wkeWebView id) {
   WithView(id, [](View& view) {
-    if (view.Call("Page.setWebLifecycleState", {{"state", "frozen"}}).ok) view.settings.awake = false;
+    if (view.Call(cdp::kPageSetWebLifecycleState, {{"state", "frozen"}}).ok) view.settings.awake = false;
   });
 }
 
 void WKE_CALL wkeWake(wkeWebView id) {
   WithView(id, [](View& view) {
-    if (view.Call("Page.setWebLifecycleState", {{"state", "active"}}).ok) view.settings.awake = true;
+    if (view.Call(cdp::kPageSetWebLifecycleState, {{"state", "active"}}).ok) view.settings.awake = true;
   });
 }
 
@@ -128,7 +129,7 @@ float WKE_CALL wkeGetMediaVolume(wkeWebView id) {
 }
 
 void WKE_CALL wkeGC(wkeWebView id, long) {
-  WithView(id, [](View& view) { view.Call("HeapProfiler.collectGarbage"); });
+  WithView(id, [](View& view) { view.Call(cdp::kHeapProfilerCollectGarbage); });
 }
 
 void WKE_CALL wkeSetResourceGc(wkeWebView id, long intervalSec) {
@@ -138,7 +139,7 @@ void WKE_CALL wkeSetResourceGc(wkeWebView id, long intervalSec) {
 void WKE_CALL wkeSetCspCheckEnable(wkeWebView id, int enable) {
   WithView(id, [&](View& view) {
     view.settings.cspCheck = enable & 0xFF;
-    view.Call("Page.setBypassCSP", {{"enabled", !view.settings.cspCheck}});
+    view.Call(cdp::kPageSetBypassCSP, {{"enabled", !view.settings.cspCheck}});
   });
 }
 
@@ -153,8 +154,9 @@ void WKE_CALL wkeSetMouseEnabled(wkeWebView id, int enable) {
 void WKE_CALL wkeSetTouchEnabled(wkeWebView id, int enable) {
   WithView(id, [&](View& view) {
     view.settings.touchEnabled = enable & 0xFF;
-    view.Call("Emulation.setTouchEmulationEnabled", {{"enabled", view.settings.touchEnabled}, {"maxTouchPoints", 1}});
-    view.Call("Emulation.setEmitTouchEventsForMouse", {{"enabled", view.settings.touchEnabled}});
+    view.Call(cdp::kEmulationSetTouchEmulationEnabled,
+              {{"enabled", view.settings.touchEnabled}, {"maxTouchPoints", 1}});
+    view.Call(cdp::kEmulationSetEmitTouchEventsForMouse, {{"enabled", view.settings.touchEnabled}});
   });
 }
 
@@ -169,9 +171,9 @@ void WKE_CALL wkeSetHeadlessEnabled(wkeWebView id, int enable) {
     if (headless == view.settings.headless) return;
     view.settings.headless = headless;
     if (headless)
-      view.Call("Page.stopScreencast");
+      view.Call(cdp::kPageStopScreencast);
     else
-      view.Call("Page.startScreencast", ScreencastParams());
+      view.Call(cdp::kPageStartScreencast, ScreencastParams());
   });
 }
 
@@ -193,8 +195,8 @@ void WKE_CALL wkeSetDragDropEnable(wkeWebView id, int enable) {
 void WKE_CALL wkeSetMemoryCacheEnable(wkeWebView id, int enable) {
   WithView(id, [&](View& view) {
     view.settings.memoryCache = enable & 0xFF;
-    view.Call("Network.enable");
-    view.Call("Network.setCacheDisabled", {{"cacheDisabled", !view.settings.memoryCache}});
+    view.Call(cdp::kNetworkEnable);
+    view.Call(cdp::kNetworkSetCacheDisabled, {{"cacheDisabled", !view.settings.memoryCache}});
   });
 }
 
@@ -203,14 +205,14 @@ void WKE_CALL wkeSetDebugConfig(wkeWebView id, const char* name, const char* val
     const std::string key = name ? name : "";
     const bool on = value && std::string(value) != "0" && std::string(value) != "false";
     if (key == "scriptEnabled") {
-      view.Call("Emulation.setScriptExecutionDisabled", {{"value", !on}});
+      view.Call(cdp::kEmulationSetScriptExecutionDisabled, {{"value", !on}});
     } else if (key == "cacheEnabled") {
-      view.Call("Network.enable");
-      view.Call("Network.setCacheDisabled", {{"cacheDisabled", !on}});
+      view.Call(cdp::kNetworkEnable);
+      view.Call(cdp::kNetworkSetCacheDisabled, {{"cacheDisabled", !on}});
     } else if (key == "imagesEnabled") {
-      view.Call("Network.enable");
+      view.Call(cdp::kNetworkEnable);
       view.Call(
-          "Network.setBlockedURLs",
+          cdp::kNetworkSetBlockedURLs,
           {{"urls", on ? Json::array()
                        : Json::array({"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.bmp", "*.ico", "*.svg"})}});
     }
@@ -243,7 +245,7 @@ void WKE_CALL wkeSetDragFiles(wkeWebView id, const POINT* clientPos, const POINT
     }
     Json data = {{"items", Json::array()}, {"files", paths}, {"dragOperationsMask", 1}};
     for (const char* type : {"dragEnter", "dragOver", "drop"})
-      view.Call("Input.dispatchDragEvent",
+      view.Call(cdp::kInputDispatchDragEvent,
                 {{"type", type}, {"x", view.ToPage(clientPos->x)}, {"y", view.ToPage(clientPos->y)}, {"data", data}});
   });
 }

@@ -7,6 +7,7 @@
 #include "base/base64.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_strings.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/view.h"
 
@@ -165,7 +166,7 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
       const int go = routine.fn(viewId, routine.param, type, url);
       ProcessStrings().Delete(url);
       if (!(go & 0xFF)) {
-        engine.Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
+        engine.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
         return;
       }
       view = engine.FindView(viewId);
@@ -178,16 +179,16 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
       view = engine.FindView(viewId);
     }
     if (job.dataSet) {
-      engine.Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
+      engine.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
       return;
     }
     if (blocked) {
-      engine.Send("Fetch.failRequest", {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
+      engine.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
       return;
     }
     const bool wantResponse = job.hooked || (view && view->routines.response);
     if (job.hooked) HookedRequests().insert(requestId);
-    engine.Send("Fetch.continueRequest", ContinueParams(job, requestId, wantResponse), sessionId);
+    engine.Send(cdp::kFetchContinueRequest, ContinueParams(job, requestId, wantResponse), sessionId);
     return;
   }
 
@@ -198,7 +199,7 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
   const std::string servedMime = job.mime;
   if (!params.contains("responseErrorReason")) {
     if (view && hooked && view->routines.loadUrlEnd) {
-      const CdpResult body = engine.Call("Fetch.getResponseBody", {{"requestId", requestId}}, sessionId);
+      const CdpResult body = engine.Call(cdp::kFetchGetResponseBody, {{"requestId", requestId}}, sessionId);
       if (body.ok) {
         const std::string data = body.value.value("body", std::string());
         if (body.value.value("base64Encoded", false))
@@ -220,9 +221,9 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
   }
   if (job.dataSet) {
     if (job.mime == servedMime) job.mime.clear();  // keep the served header as it was
-    engine.Send("Fetch.fulfillRequest", FulfilParams(job, requestId), sessionId);
+    engine.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
   } else {
-    engine.Send("Fetch.continueRequest", {{"requestId", requestId}}, sessionId);
+    engine.Send(cdp::kFetchContinueRequest, {{"requestId", requestId}}, sessionId);
   }
 }
 

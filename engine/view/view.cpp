@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/network/cookie_store.h"
 #include "engine/network/socks_relay.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 
 namespace engine {
@@ -65,9 +66,9 @@ void View::Send(const std::string& method, Json params) { engine_.Send(method, s
 
 bool View::Open() {
   // Sent together; the answer of the last one means all were handled.
-  for (const char* domain : {"Page.enable", "Runtime.enable", "Inspector.enable"})
+  for (const char* domain : {cdp::kPageEnable, cdp::kRuntimeEnable, cdp::kInspectorEnable})
     engine_.Send(domain, Json::object(), sessionId_);
-  engine_.Send("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, sessionId_);
+  engine_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
   ApplyMetrics();
   // The page reports the cursor under the mouse through a binding.
   static const char kCursorScript[] =
@@ -79,24 +80,24 @@ bool View::Open() {
       "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
       "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
       "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
-  engine_.Send("Runtime.addBinding", {{"name", "__keloCursor"}}, sessionId_);
-  engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, sessionId_);
-  engine_.Send("Runtime.evaluate", {{"expression", kCursorScript}}, sessionId_);
+  engine_.Send(cdp::kRuntimeAddBinding, {{"name", "__keloCursor"}}, sessionId_);
+  engine_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", kCursorScript}}, sessionId_);
+  engine_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
   for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia", "__keloCaret"})
-    engine_.Send("Runtime.addBinding", {{"name", binding}}, sessionId_);
+    engine_.Send(cdp::kRuntimeAddBinding, {{"name", binding}}, sessionId_);
   for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
-    engine_.Send("Page.addScriptToEvaluateOnNewDocument", {{"source", script}}, sessionId_);
-    engine_.Send("Runtime.evaluate", {{"expression", script}}, sessionId_);
+    engine_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
+    engine_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
   }
-  engine_.Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId_);
-  engine_.Send("Page.startScreencast", ScreencastParams(), sessionId_);
+  engine_.Send(cdp::kPageSetLifecycleEventsEnabled, {{"enabled", true}}, sessionId_);
+  engine_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
   // The first document's load event comes from the page's renderer and can
   // trail the browser's own events, landing on a navigation asked for right
   // after this. Once the page has finished that load (and its event has gone
   // out, hence the timer), no such event is left on the way.
-  Call("Runtime.evaluate",
+  Call(cdp::kRuntimeEvaluate,
        {{"expression",
          "document.readyState==='complete'||new Promise(function(r){"
          "addEventListener('load',function(){setTimeout(function(){r(true)},0)},{once:true})})"},
@@ -117,7 +118,7 @@ void View::ReplaceCrashedPage() {
 }
 
 bool View::RefreshFromFrameTree() {
-  const CdpResult tree = Call("Page.getFrameTree");
+  const CdpResult tree = Call(cdp::kPageGetFrameTree);
   if (!tree.ok) return false;
   std::function<void(const Json&)> visit = [&](const Json& node) {
     if (!node.contains("frame")) return;
@@ -162,52 +163,53 @@ void View::OnFrameNavigated(const Json& frame) {
 void View::HandleEvent(const std::string& method, const Json& params) {
   const bool wasCompleted = load_.completed;
   const bool wasFailed = load_.failed;
-  if (method == "Page.frameStartedNavigating") {
+  if (method == cdp::kPageFrameStartedNavigating) {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
-  } else if (method == "Page.frameStartedLoading") {
+  } else if (method == cdp::kPageFrameStartedLoading) {
     if (params.value("frameId", std::string()) == mainFrameId_) {
       ResetLoad(true);
       awaitingStart_ = false;
     }
-  } else if (method == "Page.frameNavigated") {
+  } else if (method == cdp::kPageFrameNavigated) {
     if (!params.value("frame", Json::object()).contains("parentId")) {
       navigating_ = false;
       awaitingStart_ = false;  // also a page restored from the back-forward cache
     }
     OnFrameNavigated(params.value("frame", Json::object()));
-  } else if (method == "Page.navigatedWithinDocument") {
+  } else if (method == cdp::kPageNavigatedWithinDocument) {
     const std::string frameId = params.value("frameId", std::string());
     frameUrls_[frameId] = params.value("url", std::string());
     if (frameId == mainFrameId_) {
       url_ = frameUrls_[frameId];
       awaitingStart_ = false;
     }
-  } else if (method == "Page.frameAttached") {
+  } else if (method == cdp::kPageFrameAttached) {
     frameUrls_.emplace(params.value("frameId", std::string()), std::string());
-  } else if (method == "Page.frameDetached") {
+  } else if (method == cdp::kPageFrameDetached) {
     const std::string frameId = params.value("frameId", std::string());
     if (params.value("reason", std::string()) != "swap") frameUrls_.erase(frameId);
     contexts_.erase(frameId);
-  } else if (method == "Page.domContentEventFired") {
+  } else if (method == cdp::kPageDomContentEventFired) {
     load_.documentReady = true;
-    if (settings.editable) engine_.Send("Runtime.evaluate", {{"expression", "document.designMode='on'"}}, sessionId_);
-  } else if (awaitingStart_ && (method == "Page.loadEventFired" || method == "Page.frameStoppedLoading" ||
-                                method == "Page.domContentEventFired")) {
+    if (settings.editable)
+      engine_.Send(cdp::kRuntimeEvaluate, {{"expression", "document.designMode='on'"}}, sessionId_);
+  } else if (awaitingStart_ && (method == cdp::kPageLoadEventFired || method == cdp::kPageFrameStoppedLoading ||
+                                method == cdp::kPageDomContentEventFired)) {
     // The page before the one asked for finishing its load.
-  } else if (method == "Page.loadEventFired") {
+  } else if (method == cdp::kPageLoadEventFired) {
     load_.documentReady = true;
     load_.loading = false;
     load_.completed = true;
     load_.succeeded = !load_.failed;
     NoteCookiesMayHaveChanged();
-  } else if (method == "Page.frameStoppedLoading") {
+  } else if (method == cdp::kPageFrameStoppedLoading) {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = false;
     if (params.value("frameId", std::string()) == mainFrameId_ && !load_.completed) {
       load_.loading = false;
       load_.completed = true;
       load_.succeeded = !load_.failed;
     }
-  } else if (method == "Runtime.executionContextCreated") {
+  } else if (method == cdp::kRuntimeExecutionContextCreated) {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());
     if (aux.value("isDefault", false)) {
@@ -216,7 +218,7 @@ void View::HandleEvent(const std::string& method, const Json& params) {
       contexts_[frameId] = contextId;
       contextFrames_[contextId] = frameId;
     }
-  } else if (method == "Runtime.executionContextDestroyed") {
+  } else if (method == cdp::kRuntimeExecutionContextDestroyed) {
     const int contextId = params.value("executionContextId", 0);
     const auto it = contextFrames_.find(contextId);
     if (it != contextFrames_.end()) {
@@ -224,15 +226,15 @@ void View::HandleEvent(const std::string& method, const Json& params) {
       if (current != contexts_.end() && current->second == contextId) contexts_.erase(current);
       contextFrames_.erase(it);
     }
-  } else if (method == "Runtime.executionContextsCleared") {
+  } else if (method == cdp::kRuntimeExecutionContextsCleared) {
     contexts_.clear();
     contextFrames_.clear();
-  } else if (method == "Runtime.bindingCalled") {
+  } else if (method == cdp::kRuntimeBindingCalled) {
     const std::string binding = params.value("name", std::string());
     if (binding == "__keloCursor") settings.cursor = params.value("payload", std::string());
     if (binding == "__keloTitle") title_ = params.value("payload", std::string());
     if (binding == "__keloCaret") caret_ = params.value("payload", std::string());
-  } else if (method == "Inspector.targetCrashed") {
+  } else if (method == cdp::kInspectorTargetCrashed) {
     crashed_ = true;
     title_.clear();
     caret_.clear();
@@ -241,12 +243,12 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     load_.failed = true;
     load_.succeeded = false;
     if (failReason_.empty()) failReason_ = "the page's renderer ended";
-  } else if (method == "Page.frameRequestedNavigation") {
+  } else if (method == cdp::kPageFrameRequestedNavigation) {
     navigationReasons_[params.value("frameId", std::string())] = params.value("reason", std::string());
   }
   // A crash ends the load as a failure even when the browser had called the
   // load finished before it (the crash page's own load).
-  const bool crashEndedIt = method == "Inspector.targetCrashed" && !wasFailed;
+  const bool crashEndedIt = method == cdp::kInspectorTargetCrashed && !wasFailed;
   NotifyRoutines(method, params, (!wasCompleted && load_.completed) || crashEndedIt);
 }
 
@@ -265,10 +267,10 @@ void View::UpdateFetch() {
     // only hooked requests pay for it. Waited for, as other clients do: a
     // navigation sent right behind it is not sure to be paused yet (a post
     // would go out as a plain GET).
-    Call("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
-                          {"handleAuthRequests", login}});
+    Call(cdp::kFetchEnable, {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+                             {"handleAuthRequests", login}});
   } else {
-    engine_.Send("Fetch.disable", Json::object(), sessionId_);
+    engine_.Send(cdp::kFetchDisable, Json::object(), sessionId_);
   }
 }
 
@@ -309,7 +311,7 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
 void View::Navigate(const std::string& url) {
   ReplaceCrashedPage();
   BeginOwnNavigation();
-  engine_.Send("Page.navigate", {{"url", url}}, sessionId_,
+  engine_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_,
                [&engine = engine_, id = id_, number = ownNavigations_](CdpResult&& result) {
                  View* view = engine.FindView(id);
                  if (!view || view->ownNavigations_ != number) return;
@@ -325,12 +327,12 @@ void View::Navigate(const std::string& url) {
 
 void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
-  Call("Page.navigate", {{"url", "about:blank"}});
-  Call("Page.setDocumentContent", {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
-  engine_.Send("Runtime.evaluate", {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
+  Call(cdp::kPageNavigate, {{"url", "about:blank"}});
+  Call(cdp::kPageSetDocumentContent, {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
+  engine_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
                sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
-  const CdpResult title = Call("Runtime.evaluate", {{"expression", "document.title"}, {"returnByValue", true}});
+  const CdpResult title = Call(cdp::kRuntimeEvaluate, {{"expression", "document.title"}, {"returnByValue", true}});
   if (title.ok) title_ = title.value.value("result", Json::object()).value("value", title_);
   load_ = LoadState{false, true, false, true, true};
   awaitingStart_ = false;
@@ -354,13 +356,13 @@ void View::Reload() {
     return;
   }
   BeginOwnNavigation();
-  engine_.Send("Page.reload", Json::object(), sessionId_);
+  engine_.Send(cdp::kPageReload, Json::object(), sessionId_);
 }
 
-void View::StopLoading() { Call("Page.stopLoading"); }
+void View::StopLoading() { Call(cdp::kPageStopLoading); }
 
 bool View::GoBy(int step, bool justAsk) {
-  const CdpResult history = Call("Page.getNavigationHistory");
+  const CdpResult history = Call(cdp::kPageGetNavigationHistory);
   if (!history.ok) return false;
   const int current = history.value.value("currentIndex", -1);
   const Json& entries = history.value.value("entries", Json::array());
@@ -370,7 +372,7 @@ bool View::GoBy(int step, bool justAsk) {
   if (current < 0 || target < first || target >= static_cast<int>(entries.size())) return false;
   if (justAsk) return true;
   BeginOwnNavigation();
-  if (Call("Page.navigateToHistoryEntry", {{"entryId", entries[target].value("id", 0)}}).ok) return true;
+  if (Call(cdp::kPageNavigateToHistoryEntry, {{"entryId", entries[target].value("id", 0)}}).ok) return true;
   awaitingStart_ = false;
   return false;
 }
@@ -396,7 +398,7 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
     params["contextId"] = context->second;
   else if (frameHandle != 0)
     return {};
-  const CdpResult result = Call("Runtime.evaluate", std::move(params), timeout);
+  const CdpResult result = Call(cdp::kRuntimeEvaluate, std::move(params), timeout);
   if (!result.ok || result.value.contains("exceptionDetails")) return {};
   const Json& value = result.value.value("result", Json::object());
   return {true, value.value("value", std::string())};
@@ -454,29 +456,29 @@ void View::ApplyMetrics() {
   // Zoom as a browser zooms: the page lays out in fewer CSS pixels and is
   // drawn at the window's size.
   const double zoom = settings.zoom > 0.01f ? settings.zoom : 1.0;
-  Call("Emulation.setDeviceMetricsOverride", {{"width", static_cast<int>(std::lround(width_ / zoom))},
-                                              {"height", static_cast<int>(std::lround(height_ / zoom))},
-                                              {"deviceScaleFactor", zoom},
-                                              {"mobile", false}});
+  Call(cdp::kEmulationSetDeviceMetricsOverride, {{"width", static_cast<int>(std::lround(width_ / zoom))},
+                                                 {"height", static_cast<int>(std::lround(height_ / zoom))},
+                                                 {"deviceScaleFactor", zoom},
+                                                 {"mobile", false}});
 }
 
 void View::ApplySettings() {
   if (!settings.userAgent.empty()) {
     Json params = {{"userAgent", settings.userAgent}};
     if (!settings.platform.empty()) params["platform"] = settings.platform;
-    engine_.Send("Emulation.setUserAgentOverride", params, sessionId_);
+    engine_.Send(cdp::kEmulationSetUserAgentOverride, params, sessionId_);
   }
   if (transparent_) SetTransparent(true);
-  if (!settings.cspCheck) engine_.Send("Page.setBypassCSP", {{"enabled", true}}, sessionId_);
-  if (settings.headless) engine_.Send("Page.stopScreencast", Json::object(), sessionId_);
+  if (!settings.cspCheck) engine_.Send(cdp::kPageSetBypassCSP, {{"enabled", true}}, sessionId_);
+  if (settings.headless) engine_.Send(cdp::kPageStopScreencast, Json::object(), sessionId_);
   if (settings.touchEnabled) {
-    engine_.Send("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
-    engine_.Send("Emulation.setEmitTouchEventsForMouse", {{"enabled", true}}, sessionId_);
+    engine_.Send(cdp::kEmulationSetTouchEmulationEnabled, {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
+    engine_.Send(cdp::kEmulationSetEmitTouchEventsForMouse, {{"enabled", true}}, sessionId_);
   }
 }
 
 bool View::ContentSize(int& width, int& height) {
-  const CdpResult metrics = Call("Page.getLayoutMetrics");
+  const CdpResult metrics = Call(cdp::kPageGetLayoutMetrics);
   if (!metrics.ok) return false;
   const Json& size = metrics.value.value("cssContentSize", metrics.value.value("contentSize", Json::object()));
   width = static_cast<int>(std::ceil(size.value("width", 0.0)));
@@ -504,7 +506,7 @@ void View::Paint(void* bits, int pitch) {
   if (!bits) return;
   // Callers paint to capture the page as it is now: take a frame now rather
   // than hand out one that may be older than their last change.
-  const CdpResult shot = Call("Page.captureScreenshot", {{"format", "png"}});
+  const CdpResult shot = Call(cdp::kPageCaptureScreenshot, {{"format", "png"}});
   std::string bytes;
   DecodedFrame frame;
   if (shot.ok && base::Base64Decode(shot.value.value("data", std::string()), bytes) && DecodeImage(bytes, frame) &&
@@ -521,7 +523,7 @@ void View::SetTransparent(bool transparent) {
   transparent_ = transparent;
   Json color =
       transparent ? Json{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}} : Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 1}};
-  Call("Emulation.setDefaultBackgroundColorOverride", {{"color", color}});
+  Call(cdp::kEmulationSetDefaultBackgroundColorOverride, {{"color", color}});
 }
 
 }  // namespace engine

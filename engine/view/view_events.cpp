@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/engine_strings.h"
+#include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/view.h"
 
@@ -108,14 +109,14 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     FinishLoad();
     if (!alive()) return;
   }
-  if (method == "Page.javascriptDialogOpening") {
+  if (method == cdp::kPageJavascriptDialogOpening) {
     OnDialog(params);
-  } else if (method == "Runtime.bindingCalled") {
+  } else if (method == cdp::kRuntimeBindingCalled) {
     OnBinding(params);
-  } else if (method == "Page.frameNavigated" || method == "Page.navigatedWithinDocument") {
-    const Json& frame = method == "Page.frameNavigated" ? params.value("frame", Json::object()) : params;
+  } else if (method == cdp::kPageFrameNavigated || method == cdp::kPageNavigatedWithinDocument) {
+    const Json& frame = method == cdp::kPageFrameNavigated ? params.value("frame", Json::object()) : params;
     const std::string frameId =
-        method == "Page.frameNavigated" ? frame.value("id", std::string()) : params.value("frameId", std::string());
+        method == cdp::kPageFrameNavigated ? frame.value("id", std::string()) : params.value("frameId", std::string());
     const std::string address = FrameUrl(frameId);
     const bool main = frameId == mainFrameId_;
     if (main && routines.url) {
@@ -129,7 +130,7 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
       CallString url(main ? url_ : address);
       routine.fn(id, routine.param, engine.FrameHandle(id, frameId), url);
     }
-  } else if (method == "Page.lifecycleEvent") {
+  } else if (method == cdp::kPageLifecycleEvent) {
     if (params.value("name", std::string()) != "DOMContentLoaded") return;
     const std::string frameId = params.value("frameId", std::string());
     if (frameId == mainFrameId_ && routines.documentReady) {
@@ -141,13 +142,13 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
       const auto routine = routines.documentReady2;
       routine.fn(id, routine.param, engine.FrameHandle(id, frameId));
     }
-  } else if (method == "Runtime.consoleAPICalled" || method == "Runtime.exceptionThrown") {
+  } else if (method == cdp::kRuntimeConsoleAPICalled || method == cdp::kRuntimeExceptionThrown) {
     if (!routines.console) return;
     const auto routine = routines.console;
     int level = wkeLevelError;
     std::string message;
     Json stack;
-    if (method == "Runtime.consoleAPICalled") {
+    if (method == cdp::kRuntimeConsoleAPICalled) {
       level = ConsoleLevel(params.value("type", std::string()));
       for (const Json& arg : params.value("args", Json::array()))
         message += (message.empty() ? "" : " ") + ValueText(arg);
@@ -166,7 +167,7 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     const Json top = frames.empty() ? Json::object() : frames[0];
     CallString text(message), source(top.value("url", std::string())), trace(StackText(stack));
     routine.fn(id, routine.param, level, text, source, static_cast<unsigned>(top.value("lineNumber", 0) + 1), trace);
-  } else if (method == "Runtime.executionContextCreated") {
+  } else if (method == cdp::kRuntimeExecutionContextCreated) {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());
     const std::string frameId = aux.value("frameId", std::string());
@@ -178,9 +179,9 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
       routine.fn(id, routine.param, engine.FrameHandle(id, frameId), static_cast<wkeScriptContext>(contextId), 0,
                  world);
     }
-  } else if (method == "Runtime.executionContextDestroyed" || method == "Runtime.executionContextsCleared") {
+  } else if (method == cdp::kRuntimeExecutionContextDestroyed || method == cdp::kRuntimeExecutionContextsCleared) {
     std::vector<std::pair<int, ContextInfo>> gone;
-    if (method == "Runtime.executionContextsCleared") {
+    if (method == cdp::kRuntimeExecutionContextsCleared) {
       gone.assign(allContexts_.begin(), allContexts_.end());
       allContexts_.clear();
     } else {
@@ -196,7 +197,7 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
                  static_cast<wkeScriptContext>(context.first), context.second.worldId);
       if (!alive()) return;
     }
-  } else if (method == "Page.windowOpen") {
+  } else if (method == cdp::kPageWindowOpen) {
     // A link the DevTools front end opens (its help pages) must not replace
     // the front end in its window.
     if (inspects) return;
@@ -261,7 +262,7 @@ void View::OnDialog(const Json& params) {
   }
   Json answer = {{"accept", accept}};
   if (type == "prompt") answer["promptText"] = promptText;
-  engine.Send("Page.handleJavaScriptDialog", answer, session);
+  engine.Send(cdp::kPageHandleJavaScriptDialog, answer, session);
 }
 
 void View::OnBinding(const Json& params) {
