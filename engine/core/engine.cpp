@@ -36,6 +36,7 @@ void Engine::ReleaseRetired() {
 void Engine::Stop() {
   Engine* engine = instance_;
   if (!engine) return;
+  CookieStore::Process().Save(engine->BrowserCaller());
   instance_ = nullptr;
   engine->Shutdown();
   delete engine;
@@ -115,6 +116,17 @@ CdpResult Engine::Call(const std::string& method, Json params, const std::string
                        std::chrono::milliseconds timeout) {
   Drain();
   return connection_->Call(method, std::move(params), sessionId, timeout, [this] { Drain(); });
+}
+
+BrowserCall Engine::BrowserCaller() {
+  return [this](const std::string& method, Json params) {
+    return Alive() ? Call(method, std::move(params)) : CdpResult{};
+  };
+}
+
+void Engine::NoteCookiesMayHaveChanged() {
+  CookieStore::Process().NoteMayHaveChanged([this](std::function<void()> task) { dispatcher_->Post(std::move(task)); },
+                                            BrowserCaller());
 }
 
 void Engine::Send(const std::string& method, Json params, const std::string& sessionId,

@@ -13,6 +13,7 @@
 #include "engine/core/handle_table.h"
 #include "engine/core/script_values.h"
 #include "engine/core/ui_dispatcher.h"
+#include "engine/network/cookie_store.h"
 #include "engine/network/download_files.h"
 #include "engine/network/request_overrides.h"
 #include "engine/process/browser_process.h"
@@ -54,6 +55,11 @@ class Engine {
   // A command whose answer nobody waits for; `done` runs on the UI thread.
   void Send(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
             std::function<void(CdpResult&&)> done = {});
+  // Browser commands for the layers below; failing at once once the
+  // browser is gone.
+  BrowserCall BrowserCaller();
+  // A page's load has ended: the cookie jar file is brought up to date.
+  void NoteCookiesMayHaveChanged();
   // Handles queued engine events now (every export starts with this).
   void Drain() { dispatcher_->Drain(); }
   bool Alive() const { return !connection_->IsClosed(); }

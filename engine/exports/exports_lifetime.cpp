@@ -3,7 +3,6 @@
 
 #include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
-#include "engine/network/cookie_store.h"
 #include "engine/support/text_utf.h"
 
 using namespace engine;
@@ -45,10 +44,7 @@ void WKE_CALL wkeInitialize(void) {
 }
 
 void WKE_CALL wkeFinalize(void) {
-  GuardedVoid([] {
-    SaveCookieJar();
-    Engine::Stop();
-  });
+  GuardedVoid([] { Engine::Stop(); });
 }
 
 wkeWebView WKE_CALL wkeCreateWebView(void) {

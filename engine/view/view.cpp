@@ -5,7 +5,6 @@
 
 #include "base/base64.h"
 #include "engine/core/engine.h"
-#include "engine/network/cookie_store.h"
 #include "engine/network/socks_relay.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
@@ -60,6 +59,10 @@ View::~View() { engine_.ForgetFrames(id_); }
 
 CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
   return engine_.Call(method, std::move(params), sessionId_, timeout);
+}
+
+BrowserCall View::Caller() {
+  return [this](const std::string& method, Json params) { return Call(method, std::move(params)); };
 }
 
 void View::Send(const std::string& method, Json params) { engine_.Send(method, std::move(params), sessionId_); }
@@ -201,7 +204,7 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     load_.loading = false;
     load_.completed = true;
     load_.succeeded = !load_.failed;
-    NoteCookiesMayHaveChanged();
+    engine_.NoteCookiesMayHaveChanged();
   } else if (method == cdp::kPageFrameStoppedLoading) {
     if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = false;
     if (params.value("frameId", std::string()) == mainFrameId_ && !load_.completed) {

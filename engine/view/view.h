@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/network/cookie_store.h"
 #include "engine/network/request_overrides.h"
 #include "engine/node_api.h"
 #include "engine/protocol/cdp_connection.h"
@@ -94,6 +95,8 @@ class View {
 
   CdpResult Call(const std::string& method, Json params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  // Commands of this page for the layers below (valid while the view lives).
+  BrowserCall Caller();
   // A command of this page whose answer nobody waits for.
   void Send(const std::string& method, Json params = Json::object());
 
