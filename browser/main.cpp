@@ -53,6 +53,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return message.message == WM_KEYDOWN && message.wParam == VK_TAB && webview::IsTabHookInstalled();
   });
 
+  // The browser starts while the window is made: it is most of the wait for
+  // the first page.
+  program.browser->StartEngineAhead();
   static const browser::Skin skin = browser::LoadSkin();
   static browser::MainWindow window(*program.browser, skin, facade::ProgramDirectory());
   if (!window.Create()) toolkit::EndProgram(1);

@@ -50,8 +50,9 @@ void MainWindow::ShowMenu() {
 void MainWindow::ToggleTopmost() {
   const bool topmost = !menu_.IsChecked(topmostItem_);
   menu_.SetChecked(topmostItem_, topmost);
-  settings_.Write(kSettingsSection, kTopmostKey, BooleanText(topmost));
   toolkit::SetTopmost(window_.Handle(), topmost);
+  // Stored last: once the setting reads so, the window already is so.
+  settings_.Write(kSettingsSection, kTopmostKey, BooleanText(topmost));
 }
 
 void MainWindow::ViewSource() {

@@ -55,6 +55,11 @@
 //   routine then learns the saved file's full path (null when the download
 //   failed, was cancelled by the page or the browser, or could not be put in
 //   the folder). Downloads still running at wkeFinalize are lost.
+// - wkeStartBrowserAhead begins starting the browser on a thread of the
+//   engine's own and returns at once, so a program can make its window
+//   meanwhile; the wkeInitialize that follows takes that browser, and the
+//   first view takes the page it opened with. Without wkeInitialize,
+//   wkeFinalize ends that browser.
 #pragma once
 
 #include <windows.h>
@@ -240,6 +245,7 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
   X(int, wkeIsInitialize, (void))                                                                           \
   X(void, wkeInitialize, (void))                                                                            \
   X(void, wkeFinalize, (void))                                                                              \
+  X(void, wkeStartBrowserAhead, (void))                                                                     \
   /* views */                                                                                               \
   X(wkeWebView, wkeCreateWebView, (void))                                                                   \
   X(void, wkeDestroyWebView, (wkeWebView))                                                                  \

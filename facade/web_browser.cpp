@@ -81,6 +81,10 @@ std::unique_ptr<WebBrowser> WebBrowser::Clone() const {
   return copy;
 }
 
+void WebBrowser::StartEngineAhead() {
+  if (EngineFileExists()) webview::StartEngineAhead();
+}
+
 void WebBrowser::Start(HWND hostWindow, const std::string& url, const std::string& cookieDirectory,
                        std::string& localStorageDirectory, std::string& userAgent, bool newWindowNavigation,
                        bool cspCheck) {

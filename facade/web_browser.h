@@ -66,6 +66,9 @@ class WebBrowser {
   virtual void Destroy();
   // A new facade on the same host and view with a copy of cookieDir; it owns nothing.
   virtual std::unique_ptr<WebBrowser> Clone() const;
+  // Begins starting the engine's browser while the program makes its
+  // window, so Start waits less; nothing without node.dll (Start says so).
+  void StartEngineAhead();
   // Starts the engine and makes the view in `hostWindow` with the defaults
   // for empty texts (see web_browser.cpp); writes the user agent and storage
   // folder it used back. Without node.dll: a message box, then the program ends.

@@ -1,5 +1,7 @@
 #include "webview/engine_start.h"
 
+#include <utility>
+
 #include "webview/engine_library.h"
 
 namespace webview {
@@ -7,6 +9,7 @@ namespace {
 
 // Belongs to the engine's lifetime, not to any object: one per process.
 HHOOK tabHook = nullptr;
+bool browserStartedAhead = false;
 
 }  // namespace
 
@@ -17,9 +20,16 @@ void InitializeEngine() {
 }
 
 void FinalizeEngine() {
-  if (!EngineBool(node::wkeIsInitialize())) return;
+  const bool startedAhead = std::exchange(browserStartedAhead, false);
+  if (!EngineBool(node::wkeIsInitialize()) && !startedAhead) return;
   node::wkeFinalize();
   RemoveTabHook();
+}
+
+void StartEngineAhead() {
+  if (EngineBool(node::wkeIsInitialize()) || !node::wkeStartBrowserAhead.IsAvailable()) return;
+  node::wkeStartBrowserAhead();
+  browserStartedAhead = true;
 }
 
 bool InstallTabHook() {

@@ -8,8 +8,12 @@ namespace webview {
 // Starts the engine unless it reports itself started; the first start also
 // installs the Tab hook.
 void InitializeEngine();
-// Stops the engine if it is started and removes the Tab hook.
+// Stops the engine if it is started (or its browser, when only that was
+// started ahead) and removes the Tab hook.
 void FinalizeEngine();
+// Begins starting the engine's browser while the program goes on, so the
+// InitializeEngine that follows waits less or not at all.
+void StartEngineAhead();
 
 // A WH_GETMESSAGE hook on the calling thread. The page engine never sees Tab
 // through a message loop that turns Tab into dialog navigation, so the hook

@@ -5,6 +5,7 @@
 #include "engine/network/network_jobs.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/process/browser_launch.h"
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
 #include "engine/view/frame_decoder.h"
@@ -46,7 +47,7 @@ bool Engine::Connect(std::string& error) {
   dispatcher_ = std::make_unique<UiDispatcher>([this] {
     if (connection_) connection_->Interrupt();
   });
-  process_ = BrowserProcess::Start(error);
+  process_ = BrowserLaunchedAhead() ? TakeBrowserLaunchedAhead(error) : BrowserProcess::Start(error);
   if (!process_) return false;
   socket_ = WebSocketClient::Connect(process_->Port(), process_->EndpointPath(), error);
   if (!socket_) return false;
@@ -74,6 +75,28 @@ bool Engine::Connect(std::string& error) {
   Call(cdp::kTargetSetDiscoverTargets, {{"discover", true}});
   downloads_ = std::make_unique<DownloadFiles>(process_->UserDataDir() + "\\Downloads");
   AllowDownloads({});
+  RememberStartPage();
+  return true;
+}
+
+void Engine::RememberStartPage() {
+  const CdpResult targets = Call(cdp::kTargetGetTargets);
+  if (!targets.ok) return;
+  for (const Json& target : targets.value.value("targetInfos", Json::array())) {
+    if (target.value("type", std::string()) == "page" && !target.value("attached", false)) {
+      startPage_ = target.value("targetId", std::string());
+      return;
+    }
+  }
+}
+
+bool Engine::AdoptStartPage(std::string& targetId, std::string& sessionId) {
+  const std::string page = std::exchange(startPage_, std::string());
+  if (page.empty()) return false;
+  const CdpResult attached = Call(cdp::kTargetAttachToTarget, {{"targetId", page}, {"flatten", true}});
+  if (!attached.ok) return false;
+  targetId = page;
+  sessionId = attached.value.value("sessionId", std::string());
   return true;
 }
 
@@ -376,6 +399,9 @@ void Engine::RerouteView(const std::string& oldSession, const std::string& newSe
 
 bool Engine::OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId) {
   if (!Alive()) return false;
+  // The first view without a context of its own takes the page the browser
+  // started with.
+  if (browserContextId.empty() && AdoptStartPage(targetId, sessionId)) return true;
   Json params = {{"url", "about:blank"}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
   const CdpResult target = Call(cdp::kTargetCreateTarget, params);

@@ -109,6 +109,10 @@ class Engine {
  private:
   Engine() = default;
   bool Connect(std::string& error);
+  // The page the browser opens with, kept for the first view so it need not
+  // wait for a page to be made; empty once taken or when there is none.
+  void RememberStartPage();
+  bool AdoptStartPage(std::string& targetId, std::string& sessionId);
   void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);  // reader thread
   void Shutdown();
 
@@ -146,6 +150,7 @@ class Engine {
 
   ScriptValues values_;
   std::string defaultUserAgent_;
+  std::string startPage_;  // target id
 };
 
 // The view of a handle, after handling queued events; null when the engine

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
+#include "engine/process/browser_launch.h"
 #include "engine/support/text_utf.h"
 
 using namespace engine;
@@ -44,7 +45,21 @@ void WKE_CALL wkeInitialize(void) {
 }
 
 void WKE_CALL wkeFinalize(void) {
-  GuardedVoid([] { Engine::Stop(); });
+  GuardedVoid([] {
+    // A browser started ahead and never taken is ended as any other: through
+    // the protocol, which is the one way to end it everywhere.
+    if (!Engine::Get() && BrowserLaunchedAhead()) {
+      std::string error;
+      Engine::Start(error);
+    }
+    Engine::Stop();
+  });
+}
+
+void WKE_CALL wkeStartBrowserAhead(void) {
+  GuardedVoid([] {
+    if (!Engine::Get()) LaunchBrowserAhead();
+  });
 }
 
 wkeWebView WKE_CALL wkeCreateWebView(void) {

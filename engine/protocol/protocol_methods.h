@@ -63,6 +63,7 @@ inline constexpr char kTargetCloseTarget[] = "Target.closeTarget";
 inline constexpr char kTargetCreateBrowserContext[] = "Target.createBrowserContext";
 inline constexpr char kTargetCreateTarget[] = "Target.createTarget";
 inline constexpr char kTargetDisposeBrowserContext[] = "Target.disposeBrowserContext";
+inline constexpr char kTargetGetTargets[] = "Target.getTargets";
 inline constexpr char kTargetSetDiscoverTargets[] = "Target.setDiscoverTargets";
 
 // Events.

@@ -619,6 +619,15 @@ TEST_F(EngineTest, ACrashedRendererFailsItsLoadAndTheNextLoadOpensTheViewAgain) 
 // Run in a child process by the lifecycle test below.
 TEST(EngineChild, InitialiseUseFinalise) {
   if (!std::getenv("KELO_ENGINE_CHILD")) GTEST_SKIP() << "runs as a child of EngineLifecycle";
+  const std::string mode = std::getenv("KELO_ENGINE_CHILD");
+  if (mode == "ahead" || mode == "ahead-unused") wkeStartBrowserAhead();
+  if (mode == "ahead-unused") {
+    // The program ends before it ever starts the engine: the browser
+    // started for it ends all the same.
+    wkeFinalize();
+    EXPECT_FALSE(wkeIsInitialize() & 0xFF);
+    return;
+  }
   wkeInitialize();
   ASSERT_TRUE(wkeIsInitialize() & 0xFF);
   const wkeWebView view = wkeCreateWebView();
@@ -649,9 +658,12 @@ std::wstring SelfWithChildTest() {
   return L"\"" + std::wstring(path) + L"\" --gtest_filter=EngineChild.*";
 }
 
-TEST(EngineLifecycle, TwoProcessesEachStartAndEndTheirOwnBrowser) {
-  SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", L"1");
-  for (int round = 0; round < 2; ++round) {
+// Processes one after another, the browser started at wkeInitialize or ahead
+// of it (used by the first view, or never used at all).
+TEST(EngineLifecycle, ProcessesEachStartAndEndTheirOwnBrowser) {
+  for (const char* mode : {"1", "1", "ahead", "ahead-unused"}) {
+    SCOPED_TRACE(mode);
+    SetEnvironmentVariableA("KELO_ENGINE_CHILD", mode);
     const auto child = testing_support::RunProgram(SelfWithChildTest(), 120000);
     ASSERT_TRUE(child.started);
     EXPECT_EQ(child.exitCode, 0u) << child.output;
