@@ -66,6 +66,29 @@ inline UniquePainting BeginPainting(HWND window) {
   return UniquePainting(painting);
 }
 
+// Moveable global memory, as the clipboard takes it (it owns the block
+// only once SetClipboardData has taken it: Release() then).
+using UniqueGlobalMemory = UniqueAny<HandleKind<HGLOBAL, &GlobalFree>>;
+
+// A global memory block locked for reading or writing; unlocked again.
+struct GlobalLocking {
+  HGLOBAL memory;
+  void* data;
+};
+inline bool HoldsGlobalLock(const GlobalLocking& value) { return value.data != nullptr; }
+inline void UnlockGlobal(const GlobalLocking& value) { GlobalUnlock(value.memory); }
+using UniqueGlobalLock = UniqueAny<RecordKind<GlobalLocking, &HoldsGlobalLock, &UnlockGlobal>>;
+inline UniqueGlobalLock LockGlobal(HGLOBAL memory) { return UniqueGlobalLock({memory, GlobalLock(memory)}); }
+
+// The clipboard, opened by this thread; closed again so others can have it.
+struct ClipboardOpening {
+  bool open;
+};
+inline bool HoldsClipboard(const ClipboardOpening& value) { return value.open; }
+inline void CloseClipboardOpening(const ClipboardOpening&) { CloseClipboard(); }
+using UniqueClipboard = UniqueAny<RecordKind<ClipboardOpening, &HoldsClipboard, &CloseClipboardOpening>>;
+inline UniqueClipboard OpenClipboardFor(HWND owner) { return UniqueClipboard({OpenClipboard(owner) != FALSE}); }
+
 // The process and thread handles CreateProcess hands back (Put() takes them).
 inline bool HoldsProcess(const PROCESS_INFORMATION& value) { return value.hProcess || value.hThread; }
 inline void CloseProcessHandles(const PROCESS_INFORMATION& value) {

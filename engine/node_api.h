@@ -43,6 +43,13 @@
 //   "inspector.html", "devtools_app.html" or "js_app.html"; anything else,
 //   null or empty means "inspector.html". The window goes when it is closed,
 //   when the view is destroyed and at wkeFinalize.
+// - wkeEditorCopy, wkeEditorCut and wkeEditorPaste, and the keys Control+C,
+//   Control+X, Control+V, Control+Insert, Shift+Delete and Shift+Insert
+//   fired into a view, work on the Windows clipboard (text, CF_UNICODETEXT):
+//   copy puts the selected text there (nothing selected: the clipboard stays
+//   as it was), cut does so only for text that can be edited and then
+//   removes it, paste types the clipboard's text into what has the focus.
+//   Those keys do not reach the page as key-downs.
 // - Downloads: a page's download first asks the view's wkeOnDownload
 //   routine; a false answer (low byte 0) cancels it, and nothing of it is
 //   saved. A download that goes ahead is saved, once complete, in the

@@ -2,6 +2,7 @@
 #include "engine/exports/export_guard.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/editing.h"
 #include "engine/view/input_keys.h"
 
 using namespace engine;
@@ -105,6 +106,15 @@ namespace {
 int FireKey(wkeWebView id, const char* type, unsigned virtualKey, unsigned flags) {
   return FromView(id, 0, [&](View& view) {
     const bool keyDown = std::string(type) == "rawKeyDown";
+    // The clipboard keys work on the Windows clipboard; the page's own key
+    // bindings would use the browser's, which no other program sees.
+    const ClipboardCommand clipboard =
+        keyDown ? ClipboardCommandOfKey(virtualKey, KeyHeld(VK_CONTROL), KeyHeld(VK_SHIFT), KeyHeld(VK_MENU))
+                : ClipboardCommand::kNone;
+    if (clipboard != ClipboardCommand::kNone) {
+      RunClipboardCommand(view, clipboard);
+      return 1;
+    }
     KeyNames names = DescribeVirtualKey(virtualKey, KeyHeld(VK_SHIFT));
     int location = 0;
     // Keys of the extended block: the right-hand Control and Alt, the

@@ -16,6 +16,7 @@
 #include "engine/process/browser_process.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/editing.h"
 
 using namespace engine;
 
@@ -27,11 +28,6 @@ void ApplyUserAgent(View& view) {
   Json params = {{"userAgent", agent}};
   if (!view.settings.platform.empty()) params["platform"] = view.settings.platform;
   view.Call(cdp::kEmulationSetUserAgentOverride, params);
-}
-
-void RunEditingCommand(View& view, const char* command) {
-  view.Call(cdp::kInputDispatchKeyEvent, {{"type", "rawKeyDown"}, {"commands", Json::array({command})}});
-  view.Call(cdp::kInputDispatchKeyEvent, {{"type", "keyUp"}});
 }
 
 void Script(View& view, const std::string& body) { view.RunFunctionBody(body + ";return ''", 0, kCommandTimeout); }
@@ -90,9 +86,9 @@ void WKE_CALL wkeSetEditable(wkeWebView id, int editable) {
 // clang-format off
 void WKE_CALL wkeEditorSelectAll(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "selectAll"); }); }
 void WKE_CALL wkeEditorUnSelect(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "unselect"); }); }
-void WKE_CALL wkeEditorCopy(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "copy"); }); }
-void WKE_CALL wkeEditorCut(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "cut"); }); }
-void WKE_CALL wkeEditorPaste(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "paste"); }); }
+void WKE_CALL wkeEditorCopy(wkeWebView id) { WithView(id, [](View& v) { RunClipboardCommand(v, ClipboardCommand::kCopy); }); }
+void WKE_CALL wkeEditorCut(wkeWebView id) { WithView(id, [](View& v) { RunClipboardCommand(v, ClipboardCommand::kCut); }); }
+void WKE_CALL wkeEditorPaste(wkeWebView id) { WithView(id, [](View& v) { RunClipboardCommand(v, ClipboardCommand::kPaste); }); }
 void WKE_CALL wkeEditorDelete(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "delete"); }); }
 void WKE_CALL wkeEditorUndo(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "undo"); }); }
 void WKE_CALL wkeEditorRedo(wkeWebView id) { WithView(id, [](View& v) { RunEditingCommand(v, "redo"); }); }

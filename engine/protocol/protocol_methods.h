@@ -29,6 +29,7 @@ inline constexpr char kHeapProfilerCollectGarbage[] = "HeapProfiler.collectGarba
 inline constexpr char kInputDispatchDragEvent[] = "Input.dispatchDragEvent";
 inline constexpr char kInputDispatchKeyEvent[] = "Input.dispatchKeyEvent";
 inline constexpr char kInputDispatchMouseEvent[] = "Input.dispatchMouseEvent";
+inline constexpr char kInputInsertText[] = "Input.insertText";
 inline constexpr char kInspectorEnable[] = "Inspector.enable";
 inline constexpr char kNetworkEnable[] = "Network.enable";
 inline constexpr char kNetworkGetCookies[] = "Network.getCookies";

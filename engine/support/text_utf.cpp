@@ -114,4 +114,27 @@ std::string UndeclaredCharset(std::string_view body, const std::string& systemCh
   return IsUtf8(body) ? "utf-8" : systemCharset;
 }
 
+std::string WithPageLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+std::string WithWindowsLineEnds(std::string_view text) {
+  std::string out;
+  for (char c : WithPageLineEnds(text)) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace engine

@@ -16,6 +16,11 @@ bool IsUtf8(std::string_view bytes);
 // (`systemCharset`, which may be empty): a Windows program's own text.
 std::string UndeclaredCharset(std::string_view body, const std::string& systemCharset);
 
+// Line ends of text going from a page to Windows ("\r\n") and back ("\n");
+// a lone "\r" counts as a line end too.
+std::string WithWindowsLineEnds(std::string_view text);
+std::string WithPageLineEnds(std::string_view text);
+
 // wchar_t is UTF-16 on Windows; these spare callers the casts.
 inline std::wstring Utf8ToWide(std::string_view utf8) {
   const std::u16string s = Utf8ToUtf16(utf8);

@@ -32,5 +32,25 @@ TEST(DescribeVirtualKey, NamesKeysAsThePageSeesThemWithAndWithoutShift) {
   }
 }
 
+TEST(ClipboardCommandOfKey, TheWindowsClipboardKeysAndNoOthers) {
+  constexpr unsigned kInsert = 0x2D, kDelete = 0x2E;
+  const struct {
+    unsigned vk;
+    bool control, shift, alt;
+    ClipboardCommand command;
+  } cases[] = {
+      {'C', true, false, false, ClipboardCommand::kCopy},      {kInsert, true, false, false, ClipboardCommand::kCopy},
+      {'X', true, false, false, ClipboardCommand::kCut},       {kDelete, false, true, false, ClipboardCommand::kCut},
+      {'V', true, false, false, ClipboardCommand::kPaste},     {kInsert, false, true, false, ClipboardCommand::kPaste},
+      {'C', false, false, false, ClipboardCommand::kNone},     {'C', true, true, false, ClipboardCommand::kNone},
+      {'V', true, false, true, ClipboardCommand::kNone},       {kInsert, false, false, false, ClipboardCommand::kNone},
+      {kDelete, false, false, false, ClipboardCommand::kNone}, {kDelete, true, false, false, ClipboardCommand::kNone},
+      {'A', true, false, false, ClipboardCommand::kNone},      {kInsert, true, true, false, ClipboardCommand::kNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClipboardCommandOfKey(c.vk, c.control, c.shift, c.alt), c.command)
+        << c.vk << " control " << c.control << " shift " << c.shift << " alt " << c.alt;
+}
+
 }  // namespace
 }  // namespace engine

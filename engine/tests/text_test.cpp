@@ -60,6 +60,27 @@ TEST(TextUtf, UndeclaredBodiesGetUtf8OnlyWhenTheyAreUtf8) {
   for (const auto& c : cases) EXPECT_EQ(UndeclaredCharset(c.body, "GBK"), c.charset) << c.body;
 }
 
+TEST(TextUtf, LineEndsAreWindowsOnesOnTheWayOutAndThePagesOnTheWayIn) {
+  const struct {
+    const char* text;
+    const char* windows;
+    const char* page;
+  } cases[] = {
+      {"", "", ""},
+      {"one line", "one line", "one line"},
+      {"a\nb\n", "a\r\nb\r\n", "a\nb\n"},
+      {"a\r\nb", "a\r\nb", "a\nb"},
+      {"a\rb\r", "a\r\nb\r\n", "a\nb\n"},
+      {"\r\n\r\n\n", "\r\n\r\n\r\n", "\n\n\n"},
+      {"\n\r", "\r\n\r\n", "\n\n"},
+      {u8"中\n文", u8"中\r\n文", u8"中\n文"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithWindowsLineEnds(c.text), c.windows) << c.text;
+    EXPECT_EQ(WithPageLineEnds(c.text), c.page) << c.text;
+  }
+}
+
 TEST(EngineStrings, HandlesLiveUntilDeletedAndStaleOnesMiss) {
   EngineStrings strings;
   const auto a = strings.Create(u"中文");

@@ -106,4 +106,19 @@ MouseAction DescribeMouseMessage(unsigned message, unsigned flags) {
   }
 }
 
+ClipboardCommand ClipboardCommandOfKey(unsigned virtualKey, bool control, bool shift, bool alt) {
+  constexpr unsigned kInsert = 0x2D, kDelete = 0x2E;  // VK_INSERT, VK_DELETE
+  if (alt) return ClipboardCommand::kNone;
+  if (control && !shift) {
+    if (virtualKey == 'C' || virtualKey == kInsert) return ClipboardCommand::kCopy;
+    if (virtualKey == 'X') return ClipboardCommand::kCut;
+    if (virtualKey == 'V') return ClipboardCommand::kPaste;
+  }
+  if (shift && !control) {
+    if (virtualKey == kDelete) return ClipboardCommand::kCut;
+    if (virtualKey == kInsert) return ClipboardCommand::kPaste;
+  }
+  return ClipboardCommand::kNone;
+}
+
 }  // namespace engine

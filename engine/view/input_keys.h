@@ -13,6 +13,12 @@ struct KeyNames {
 
 KeyNames DescribeVirtualKey(unsigned virtualKey, bool shift);
 
+// What a key pressed with modifiers asks of the clipboard: Control+C and
+// Control+Insert copy, Control+X and Shift+Delete cut, Control+V and
+// Shift+Insert paste (with Alt held, none of them).
+enum class ClipboardCommand { kNone, kCopy, kCut, kPaste };
+ClipboardCommand ClipboardCommandOfKey(unsigned virtualKey, bool control, bool shift, bool alt);
+
 // Protocol modifier bits: Alt 1, Ctrl 2, Meta 4, Shift 8.
 int ProtocolModifiers(bool alt, bool control, bool meta, bool shift);
 
