@@ -132,23 +132,6 @@ bool RefreshDesktop() {
   return list && PostMessageW(list, WM_KEYDOWN, VK_F5, 0x3F0001);
 }
 
-bool PutTextOnClipboard(std::string_view text) {
-  if (!OpenClipboard(nullptr)) return false;
-  EmptyClipboard();
-  bool placed = false;
-  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
-    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
-      std::copy(text.begin(), text.end(), bytes);
-      bytes[text.size()] = '\0';
-      GlobalUnlock(block);
-      placed = SetClipboardData(CF_TEXT, block) != nullptr;
-    }
-    if (!placed) GlobalFree(block);  // the clipboard owns it only once placed
-  }
-  CloseClipboard();
-  return placed;
-}
-
 bool IsWebAddress(std::string_view address) {
   const std::string lower = base::AsciiLower(base::Trimmed(address, " "));
   for (std::string_view scheme : {"http://", "https://"})

@@ -24,8 +24,6 @@ void CloseRunningCopies(std::string_view names, std::string_view directory);
 void SweepTrayIcons();
 bool RefreshDesktop();
 
-// Puts `text` (code page 936) on the clipboard.
-bool PutTextOnClipboard(std::string_view text);
 // Whether the manual download may hand `address` to the shell: only web
 // addresses, never a program path or a file: address.
 bool IsWebAddress(std::string_view address);

@@ -17,6 +17,7 @@
 #include "cipher.h"
 #include "product.h"
 #include "side_services.h"
+#include "toolkit/clipboard.h"
 #include "updater.h"
 
 namespace updater {
@@ -221,7 +222,7 @@ void Updater::OnManualDownload() {
   // The address comes from the update list: only a web address is handed
   // to the shell, never a program path or a file: address.
   if (address.empty() || !IsWebAddress(address)) address = std::string(kDefaultWebAddress);
-  PutTextOnClipboard(address);
+  toolkit::PutTextOnClipboard(address);
   ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

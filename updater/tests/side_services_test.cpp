@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "tests/support/plain_clipboard.h"
 #include "updater/cipher.h"
 #include "updater/config.h"
 #include "updater/side_services.h"
@@ -53,18 +54,8 @@ std::string RunValue(const std::string& name) {
   return data;
 }
 
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
+// The 8-bit text another program reads.
+std::string ClipboardText() { return testing_support::PlainClipboardBytes(CF_TEXT).c_str(); }
 
 TEST(ProgramMatching, NamesMatchWithoutRegardToCaseAndOnlyWhole) {
   testing_support::ScratchFolder folder;
