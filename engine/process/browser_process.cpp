@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "base/code_page_text.h"
+#include "engine/process/browser_guard.h"
 
 namespace engine {
 namespace {
-
-using WineGetUnixFileName = char*(CDECL*)(LPCWSTR);
-
-WineGetUnixFileName WineUnixName() {
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  return kernel ? reinterpret_cast<WineGetUnixFileName>(
-                      reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")))
-                : nullptr;
-}
 
 std::wstring Wide(const std::string& utf8) { return base::ToUtf16(utf8, base::kCodePageUtf8); }
 std::string Utf8(const std::wstring& wide) { return base::FromUtf16(wide, base::kCodePageUtf8); }
@@ -45,6 +37,15 @@ std::string EnvironmentValue(const wchar_t* name) {
   return n > 0 && n < 2048 ? Utf8(value) : std::string();
 }
 
+// Under Wine the browser is by default Debian's chromium, a Linux program;
+// KELO_ENGINE_WINDOWS_PATH=1 looks for an installed Chrome or Edge there
+// too, so the tests can run the Windows way with a stand-in browser.
+bool LooksAsOnWindows() { return !RunningUnderWine() || EnvironmentValue(L"KELO_ENGINE_WINDOWS_PATH") == "1"; }
+
+// A Linux program is started by a guard and told Unix paths; a Windows one
+// runs in a job object and is told Windows paths.
+bool IsLinuxProgram(const std::string& browser) { return RunningUnderWine() && browser[0] == '/'; }
+
 std::string ConfiguredBrowser() {
   std::string configured = EnvironmentValue(L"KELO_BROWSER");
   if (!configured.empty()) return configured;
@@ -52,39 +53,6 @@ std::string ConfiguredBrowser() {
   const std::wstring ini = Wide(ModuleDirectory() + "\\node.ini");
   GetPrivateProfileStringW(L"engine", L"browser", L"", value, 2048, ini.c_str());
   return Utf8(value);
-}
-
-// Single quotes for sh; the text may hold anything but NUL.
-std::string ShellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out.push_back(c);
-  }
-  return out + "'";
-}
-
-// One Windows command-line argument that CommandLineToArgvW reads back as `text`.
-std::string WindowsQuote(const std::string& text) {
-  std::string out = "\"";
-  size_t backslashes = 0;
-  for (char c : text) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      out.append(backslashes * 2 + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
 }
 
 std::vector<std::string> BrowserFlags(const std::string& userDataDir) {
@@ -135,18 +103,6 @@ void RemoveTree(const std::wstring& path) {
 
 }  // namespace
 
-bool RunningUnderWine() { return WineUnixName() != nullptr; }
-
-std::string ToBrowserPath(const std::string& windowsPath) {
-  const auto convert = WineUnixName();
-  if (!convert) return windowsPath;
-  char* unixPath = convert(Wide(windowsPath).c_str());
-  if (!unixPath) return windowsPath;
-  std::string result = unixPath;
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return result;
-}
-
 std::string BrowserFileUrl(const std::string& windowsPath) {
   // The browser may be a Linux program under Wine, which needs the Unix path.
   std::string path = ToBrowserPath(windowsPath);
@@ -173,12 +129,11 @@ std::string FindBrowser(std::string& error) {
     // Said at once: started, a missing program would only show as a port
     // that never opens, half a minute later. Under Wine a Linux path is
     // looked up through the drive that maps the whole file system.
-    const bool unixPath = RunningUnderWine() && configured[0] == '/';
-    if (FileExists(unixPath ? "Z:" + configured : configured)) return configured;
+    if (FileExists(IsLinuxProgram(configured) ? "Z:" + configured : configured)) return configured;
     error = "the browser set in KELO_BROWSER or node.ini is not there: " + configured;
     return {};
   }
-  if (RunningUnderWine()) {
+  if (!LooksAsOnWindows()) {
     for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"})
       if (FileExists(std::string("Z:") + candidate)) return candidate;
     error = "no Chromium found (install Debian's chromium or set KELO_BROWSER)";
@@ -199,73 +154,32 @@ std::string FindBrowser(std::string& error) {
 
 namespace {
 
-// Under Wine the browser is a Linux process, which a Windows process cannot
-// end and which does not end with it. A bash guard starts it and connects
-// back to a socket we listen on; when that connection closes (we end it, or
-// the system does because this process ended in any way) the guard ends the
-// browser. The guard proves itself with a token only we and it know.
-class GuardListener {
- public:
-  GuardListener() : socket_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {
-    if (!socket_) return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof(address);
-    if (bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(socket_.Get(), 4) == 0 &&
-        getsockname(socket_.Get(), reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port_ = ntohs(address.sin_port);
+// Starts `commandLine`; a Windows browser suspended until it is in `job`.
+// Under Wine a Linux program has no process handle: `process` stays empty.
+bool Launch(const std::string& commandLine, HANDLE job, base::UniqueHandle& process) {
+  std::wstring line = Wide(commandLine);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | (job ? CREATE_SUSPENDED : 0),
+                      nullptr, nullptr, &startup, &info))
+    return false;
+  process = base::UniqueHandle(info.hProcess);
+  base::UniqueHandle thread(info.hThread);
+  if (job) {
+    AssignProcessToJobObject(job, info.hProcess);
+    ResumeThread(info.hThread);
   }
-  int Port() const { return port_; }
-
-  // The guard's connection once it has sent `token`; invalid after `ms`.
-  base::UniqueSocket Accept(const std::string& token, unsigned ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-      fd_set ready;
-      FD_ZERO(&ready);
-      FD_SET(socket_.Get(), &ready);
-      timeval wait{0, 100 * 1000};
-      if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
-      base::UniqueSocket peer(accept(socket_.Get(), nullptr, nullptr));
-      if (!peer) continue;
-      std::string line;
-      char c = 0;
-      while (line.size() < 128 && recv(peer.Get(), &c, 1, 0) == 1 && c != '\n') line.push_back(c);
-      if (line == token) return peer;
-    }
-    return base::UniqueSocket();
-  }
-
- private:
-  base::UniqueSocket socket_;
-  int port_ = 0;
-};
-
-// The guard closes its connection when the browser has ended.
-bool GuardEnded(SOCKET guard) {
-  fd_set ready;
-  FD_ZERO(&ready);
-  FD_SET(guard, &ready);
-  timeval now{0, 0};
-  if (select(0, &ready, nullptr, nullptr, &now) <= 0) return false;
-  char c = 0;
-  return recv(guard, &c, 1, MSG_PEEK) <= 0;
+  return true;
 }
 
-std::string RandomToken() {
-  static const char hex[] = "0123456789abcdef";
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  unsigned long long state = counter.QuadPart ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
-                             reinterpret_cast<uintptr_t>(&counter);
-  std::string token;
-  for (int i = 0; i < 32; ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    token.push_back(hex[(state >> 59) & 15]);
-  }
-  return token;
+// A job that kills the browser with us, however we end.
+base::UniqueHandle KillingJob() {
+  base::UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job) SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+  return job;
 }
 
 }  // namespace
@@ -275,74 +189,44 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
   if (browser.empty()) return nullptr;
   std::unique_ptr<BrowserProcess> self(new BrowserProcess());
   self->userDataDir_ = MakeUserDataDir();
-  const auto flags = BrowserFlags(ToBrowserPath(self->userDataDir_));
+  const bool asOnWindows = !IsLinuxProgram(browser);
+  const auto flags = BrowserFlags(asOnWindows ? self->userDataDir_ : ToBrowserPath(self->userDataDir_));
 
   std::string commandLine;
   GuardListener listener;
   const std::string token = RandomToken();
-  if (RunningUnderWine()) {
+  if (asOnWindows) {
+    commandLine = WindowsQuote(browser);
+    for (const auto& flag : flags) commandLine += " " + WindowsQuote(flag);
+    self->job_ = KillingJob();
+  } else {
     if (!listener.Port()) {
       error = "cannot listen for the browser guard";
       return nullptr;
     }
-    std::string script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(listener.Port()) + " || exit 1; echo " + token +
-                         " >&3; " + ShellQuote(browser);
-    for (const auto& flag : flags) script += " " + ShellQuote(flag);
-    // A browser that ends by itself ends the guard too, which closes its
-    // connection: a browser that cannot start is known at once rather than
-    // by a port that never opens.
-    // After the browser, the guard also removes its user-data folder, which
-    // a program that was killed could not. Again for a few seconds while it
-    // stays: the browser's helper processes may still be writing into it
-    // after the browser itself has ended. A browser ended by a signal also
-    // leaves its single-instance socket folder in the temp folder, named by
-    // a link in the user-data folder: its two entries go, and the folder if
-    // that leaves it empty.
-    script +=
-        " </dev/null >/dev/null 2>&1 & p=$!; cat <&3 >/dev/null & c=$!;"
-        " while kill -0 $p 2>/dev/null && kill -0 $c 2>/dev/null; do sleep 0.2; done;"
-        " kill $p $c 2>/dev/null; wait $p; exec 3>&-; d=" +
-        ShellQuote(ToBrowserPath(self->userDataDir_)) +
-        "; s=$(readlink \"$d/SingletonSocket\"); case $s in /?*/SingletonSocket) s=${s%/SingletonSocket};"
-        " rm -f \"$s/SingletonSocket\" \"$s/SingletonCookie\"; rmdir \"$s\";; esac 2>/dev/null;"
-        " for i in 1 2 3 4 5 6 7 8 9 10; do rm -rf \"$d\" 2>/dev/null; [ -e \"$d\" ] || break; sleep 0.5; done";
-    commandLine = "Z:\\bin\\bash -c " + WindowsQuote(script);
-  } else {
-    commandLine = WindowsQuote(browser);
-    for (const auto& flag : flags) commandLine += " " + WindowsQuote(flag);
-    self->job_ = base::UniqueHandle(CreateJobObjectW(nullptr, nullptr));
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (self->job_)
-      SetInformationJobObject(self->job_.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    commandLine = GuardCommandLine(listener.Port(), token, browser, flags, ToBrowserPath(self->userDataDir_));
   }
-
-  std::wstring line = Wide(commandLine);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW | (RunningUnderWine() ? 0 : CREATE_SUSPENDED), nullptr, nullptr, &startup,
-                      &info)) {
+  if (!Launch(commandLine, self->job_.Get(), self->process_)) {
     error = "cannot start the browser " + browser;
     return nullptr;
   }
-  self->process_ = base::UniqueHandle(info.hProcess);
-  base::UniqueHandle thread(info.hThread);
-  if (self->job_) {
-    AssignProcessToJobObject(self->job_.Get(), info.hProcess);
-    ResumeThread(info.hThread);
-  }
-  if (RunningUnderWine()) {
+  if (!asOnWindows) {
     self->guard_ = listener.Accept(token, 20000);
     if (!self->guard_) {
       error = "the browser guard did not start (bash is needed)";
       return nullptr;
     }
   }
+  if (!self->ReadPort(error)) {
+    error += browser;
+    return nullptr;
+  }
+  return self;
+}
 
+bool BrowserProcess::ReadPort(std::string& error) {
   // The browser writes its port and endpoint path once it listens.
-  const std::wstring portFile = Wide(self->userDataDir_ + "\\DevToolsActivePort");
+  const std::wstring portFile = Wide(userDataDir_ + "\\DevToolsActivePort");
   const DWORD started = GetTickCount();
   for (;;) {
     {
@@ -350,27 +234,29 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(std::string& error) {
       int port = 0;
       std::string path;
       if (in >> port >> path && port > 0 && !path.empty()) {
-        self->port_ = port;
-        self->endpointPath_ = path;
-        return self;
+        port_ = port;
+        endpointPath_ = path;
+        return true;
       }
     }
-    if ((self->process_ && WaitForSingleObject(self->process_.Get(), 0) == WAIT_OBJECT_0) ||
-        (self->guard_ && GuardEnded(self->guard_.Get()))) {
-      error = "the browser ended at start: " + browser;
-      return nullptr;
+    if ((process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0) || (guard_ && GuardEnded(guard_.Get()))) {
+      error = "the browser ended at start: ";
+      return false;
     }
     if (GetTickCount() - started > 30000) {
-      error = "the browser did not open its DevTools port: " + browser;
-      return nullptr;
+      error = "the browser did not open its DevTools port: ";
+      return false;
     }
     Sleep(20);
   }
 }
 
 BrowserProcess::~BrowserProcess() {
-  guard_.Reset();  // the guard ends the browser if it still runs
-  if (process_ && !RunningUnderWine() && WaitForSingleObject(process_.Get(), 5000) != WAIT_OBJECT_0)
+  // The guard ends the browser if it still runs; a Windows browser is given
+  // a moment to end after Browser.close before it is ended.
+  const bool guarded = static_cast<bool>(guard_);
+  guard_.Reset();
+  if (process_ && !guarded && WaitForSingleObject(process_.Get(), 5000) != WAIT_OBJECT_0)
     TerminateProcess(process_.Get(), 1);
   job_.Reset();
   if (!userDataDir_.empty()) {

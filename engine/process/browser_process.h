@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/process/wine_host.h"
 #include "engine/protocol/websocket_client.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ class BrowserProcess {
 
  private:
   BrowserProcess() = default;
+  // Waits for the port file the browser writes once it listens.
+  bool ReadPort(std::string& error);
 
   WinsockScope winsock_;
   base::UniqueHandle process_;  // the browser (Windows)
@@ -39,12 +42,10 @@ class BrowserProcess {
 // The browser program to start: the setting KELO_BROWSER (environment) or
 // "browser" in section [engine] of node.ini beside node.dll; otherwise, under
 // Wine, /usr/bin/chromium, and on Windows an installed Chrome or Edge.
+// KELO_ENGINE_WINDOWS_PATH=1 (environment) makes Wine look for an installed
+// Chrome or Edge too, which then starts as on Windows: in a job object, told
+// Windows paths. The tests run the Windows way so, with a stand-in browser.
 std::string FindBrowser(std::string& error);
-
-// True when running under Wine.
-bool RunningUnderWine();
-// The Unix path of a Windows path under Wine; the path itself elsewhere.
-std::string ToBrowserPath(const std::string& windowsPath);
 // A Windows file path (UTF-8) as the browser's file address.
 std::string BrowserFileUrl(const std::string& windowsPath);
 

@@ -1,5 +1,6 @@
 // node.dll against a real Chromium and real pages served on 127.0.0.1.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -616,6 +618,24 @@ TEST_F(EngineTest, ACrashedRendererFailsItsLoadAndTheNextLoadOpensTheViewAgain) 
   wkeOnLoadingFinish(view, nullptr, nullptr);
 }
 
+// The stand-in browsers this process started that run in a job object.
+int StandInsInAJob() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiW(entry.szExeFile, L"chrome.exe") != 0) continue;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, entry.th32ProcessID);
+    BOOL inJob = FALSE;
+    if (process && IsProcessInJob(process, nullptr, &inJob) && inJob) ++count;
+    if (process) CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
 // Run in a child process by the lifecycle test below.
 TEST(EngineChild, InitialiseUseFinalise) {
   if (!std::getenv("KELO_ENGINE_CHILD")) GTEST_SKIP() << "runs as a child of EngineLifecycle";
@@ -633,6 +653,8 @@ TEST(EngineChild, InitialiseUseFinalise) {
   const wkeWebView view = wkeCreateWebView();
   ASSERT_NE(view, 0u);
   EXPECT_EQ(Eval(view, L"return 40+2"), "42");
+  // The Windows way's browser is the stand-in, held in the engine's job.
+  EXPECT_EQ(StandInsInAJob(), std::getenv("KELO_ENGINE_WINDOWS_PATH") ? 1 : 0);
   if (std::string(std::getenv("KELO_ENGINE_CHILD")) == "browser-dies") {
     // The browser ends under the program: calls answer at once, emptily.
     testing_support::RunShell("pkill -f " + BrowserPattern(GetCurrentProcessId()));
@@ -658,9 +680,50 @@ std::wstring SelfWithChildTest() {
   return L"\"" + std::wstring(path) + L"\" --gtest_filter=EngineChild.*";
 }
 
+// The two ways the engine starts its browser: under Wine Debian's chromium
+// by a guard, and as on Windows an installed Chrome in a job object, here
+// the stand-in (chrome_stand_in.exe beside the tests, which starts
+// chromium) installed for the user, in a LocalAppData folder of the test's
+// own. (Wine sets ProgramFiles afresh in every process.)
+enum class StartPath { kWineGuard, kWindowsJob };
+
+std::string StartPathName(const testing::TestParamInfo<StartPath>& info) {
+  return info.param == StartPath::kWineGuard ? "WineGuard" : "WindowsJob";
+}
+
+class EngineLifecycle : public testing::TestWithParam<StartPath> {
+ protected:
+  void SetUp() override {
+    if (GetParam() != StartPath::kWindowsJob) return;
+    std::string folder = appData_.Path();
+    for (const char* name : {"\\Google", "\\Chrome", "\\Application"})
+      ASSERT_TRUE(CreateDirectoryA((folder += name).c_str(), nullptr)) << folder;
+    char self[MAX_PATH] = {};
+    const std::string tests(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    const std::string standIn = tests.substr(0, tests.find_last_of('\\') + 1) + "chrome_stand_in.exe";
+    ASSERT_TRUE(CopyFileA(standIn.c_str(), (folder + "\\chrome.exe").c_str(), FALSE)) << standIn;
+    hadAppData_ = GetEnvironmentVariableA("LocalAppData", appDataBefore_, sizeof appDataBefore_) > 0;
+    SetEnvironmentVariableA("LocalAppData", appData_.Path().c_str());
+    SetEnvironmentVariableA("KELO_ENGINE_WINDOWS_PATH", "1");
+  }
+  void TearDown() override {
+    if (GetParam() != StartPath::kWindowsJob) return;
+    SetEnvironmentVariableA("LocalAppData", hadAppData_ ? appDataBefore_ : nullptr);
+    SetEnvironmentVariableA("KELO_ENGINE_WINDOWS_PATH", nullptr);
+  }
+
+ private:
+  testing_support::ScratchFolder appData_;
+  char appDataBefore_[MAX_PATH] = {};
+  bool hadAppData_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(, EngineLifecycle, testing::Values(StartPath::kWineGuard, StartPath::kWindowsJob),
+                         StartPathName);
+
 // Processes one after another, the browser started at wkeInitialize or ahead
 // of it (used by the first view, or never used at all).
-TEST(EngineLifecycle, ProcessesEachStartAndEndTheirOwnBrowser) {
+TEST_P(EngineLifecycle, ProcessesEachStartAndEndTheirOwnBrowser) {
   for (const char* mode : {"1", "1", "ahead", "ahead-unused"}) {
     SCOPED_TRACE(mode);
     SetEnvironmentVariableA("KELO_ENGINE_CHILD", mode);
@@ -676,7 +739,7 @@ TEST(EngineLifecycle, ProcessesEachStartAndEndTheirOwnBrowser) {
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
 }
 
-TEST(EngineLifecycle, ABrowserThatDiesLeavesTheProgramUp) {
+TEST_P(EngineLifecycle, ABrowserThatDiesLeavesTheProgramUp) {
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", L"browser-dies");
   const auto child = testing_support::RunProgram(SelfWithChildTest(), 120000);
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", nullptr);
@@ -689,7 +752,7 @@ TEST(EngineLifecycle, ABrowserThatDiesLeavesTheProgramUp) {
                                                                                   << LeftoversOf(child.processId);
 }
 
-TEST(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
+TEST_P(EngineLifecycle, AKilledProgramLeavesNoBrowser) {
   SetEnvironmentVariableW(L"KELO_ENGINE_CHILD", L"hang");
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
