@@ -127,13 +127,12 @@ bool View::RefreshFromFrameTree() {
     if (!node.contains("frame")) return;
     const Json& frame = node["frame"];
     const std::string id = frame.value("id", std::string());
-    frameUrls_[id] = frame.value("url", std::string());
-    if (!frame.contains("parentId")) mainFrameId_ = id;
+    frames_.SetFrame(id, frame.value("url", std::string()), !frame.contains("parentId"));
     if (node.contains("childFrames"))
       for (const Json& child : node["childFrames"]) visit(child);
   };
   visit(tree.value.value("frameTree", Json::object()));
-  return !mainFrameId_.empty();
+  return !frames_.MainId().empty();
 }
 
 void View::ResetLoad(bool loading) {
@@ -151,9 +150,8 @@ void View::BeginOwnNavigation() {
 void View::OnFrameNavigated(const Json& frame) {
   const std::string id = frame.value("id", std::string());
   std::string address = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
-  frameUrls_[id] = address;
+  frames_.SetFrame(id, address, !frame.contains("parentId"));
   if (frame.contains("parentId")) return;
-  mainFrameId_ = id;
   if (frame.contains("unreachableUrl")) {
     // The browser shows its own error page for an address it could not load.
     url_ = frame.value("unreachableUrl", address);
@@ -166,10 +164,11 @@ void View::OnFrameNavigated(const Json& frame) {
 void View::HandleEvent(const std::string& method, const Json& params) {
   const bool wasCompleted = load_.completed;
   const bool wasFailed = load_.failed;
+  FrameTree::Contexts released;
   if (method == cdp::kPageFrameStartedNavigating) {
-    if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = true;
+    if (frames_.IsMain(params.value("frameId", std::string()))) navigating_ = true;
   } else if (method == cdp::kPageFrameStartedLoading) {
-    if (params.value("frameId", std::string()) == mainFrameId_) {
+    if (frames_.IsMain(params.value("frameId", std::string()))) {
       ResetLoad(true);
       awaitingStart_ = false;
     }
@@ -181,17 +180,15 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     OnFrameNavigated(params.value("frame", Json::object()));
   } else if (method == cdp::kPageNavigatedWithinDocument) {
     const std::string frameId = params.value("frameId", std::string());
-    frameUrls_[frameId] = params.value("url", std::string());
-    if (frameId == mainFrameId_) {
-      url_ = frameUrls_[frameId];
+    frames_.SetFrame(frameId, params.value("url", std::string()), false);
+    if (frames_.IsMain(frameId)) {
+      url_ = frames_.Url(frameId);
       awaitingStart_ = false;
     }
   } else if (method == cdp::kPageFrameAttached) {
-    frameUrls_.emplace(params.value("frameId", std::string()), std::string());
+    frames_.Attach(params.value("frameId", std::string()));
   } else if (method == cdp::kPageFrameDetached) {
-    const std::string frameId = params.value("frameId", std::string());
-    if (params.value("reason", std::string()) != "swap") frameUrls_.erase(frameId);
-    contexts_.erase(frameId);
+    frames_.Detach(params.value("frameId", std::string()), params.value("reason", std::string()) == "swap");
   } else if (method == cdp::kPageDomContentEventFired) {
     load_.documentReady = true;
     if (settings.editable)
@@ -206,8 +203,9 @@ void View::HandleEvent(const std::string& method, const Json& params) {
     load_.succeeded = !load_.failed;
     engine_.NoteCookiesMayHaveChanged();
   } else if (method == cdp::kPageFrameStoppedLoading) {
-    if (params.value("frameId", std::string()) == mainFrameId_) navigating_ = false;
-    if (params.value("frameId", std::string()) == mainFrameId_ && !load_.completed) {
+    const bool main = frames_.IsMain(params.value("frameId", std::string()));
+    if (main) navigating_ = false;
+    if (main && !load_.completed) {
       load_.loading = false;
       load_.completed = true;
       load_.succeeded = !load_.failed;
@@ -215,23 +213,11 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   } else if (method == cdp::kRuntimeExecutionContextCreated) {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());
-    if (aux.value("isDefault", false)) {
-      const std::string frameId = aux.value("frameId", std::string());
-      const int contextId = context.value("id", 0);
-      contexts_[frameId] = contextId;
-      contextFrames_[contextId] = frameId;
-    }
+    frames_.AddContext(context.value("id", 0), aux.value("frameId", std::string()), aux.value("isDefault", false));
   } else if (method == cdp::kRuntimeExecutionContextDestroyed) {
-    const int contextId = params.value("executionContextId", 0);
-    const auto it = contextFrames_.find(contextId);
-    if (it != contextFrames_.end()) {
-      const auto current = contexts_.find(it->second);
-      if (current != contexts_.end() && current->second == contextId) contexts_.erase(current);
-      contextFrames_.erase(it);
-    }
+    released = frames_.RemoveContext(params.value("executionContextId", 0));
   } else if (method == cdp::kRuntimeExecutionContextsCleared) {
-    contexts_.clear();
-    contextFrames_.clear();
+    released = frames_.ClearContexts();
   } else if (method == cdp::kRuntimeBindingCalled) {
     const std::string binding = params.value("name", std::string());
     if (binding == "__keloCursor") settings.cursor = params.value("payload", std::string());
@@ -252,7 +238,7 @@ void View::HandleEvent(const std::string& method, const Json& params) {
   // A crash ends the load as a failure even when the browser had called the
   // load finished before it (the crash page's own load).
   const bool crashEndedIt = method == cdp::kInspectorTargetCrashed && !wasFailed;
-  NotifyRoutines(method, params, (!wasCompleted && load_.completed) || crashEndedIt);
+  NotifyRoutines(method, params, (!wasCompleted && load_.completed) || crashEndedIt, released);
 }
 
 void View::AddOverride(RequestOverride entry) {
@@ -303,11 +289,7 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   url_ = "about:blank";
   title_.clear();
   caret_.clear();
-  mainFrameId_.clear();
-  frameUrls_.clear();
-  contexts_.clear();
-  contextFrames_.clear();
-  allContexts_.clear();
+  frames_.Clear();
   engine_.ForgetFrames(id_);
 }
 
@@ -331,7 +313,7 @@ void View::Navigate(const std::string& url) {
 void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
   Call(cdp::kPageNavigate, {{"url", "about:blank"}});
-  Call(cdp::kPageSetDocumentContent, {{"frameId", mainFrameId_}, {"html", htmlUtf8}});
+  Call(cdp::kPageSetDocumentContent, {{"frameId", frames_.MainId()}, {"html", htmlUtf8}});
   engine_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
                sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
@@ -390,15 +372,15 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
                                     ")throw 0;" + bodyUtf8 + "\n})())"},
                  {"returnByValue", true},
                  {"awaitPromise", false}};
-  std::string frameId = mainFrameId_;
+  std::string frameId = frames_.MainId();
   if (frameHandle != 0) {
     const FrameRef* frame = engine_.FindFrame(frameHandle);
     if (!frame || frame->view != id_) return {};
     frameId = frame->frameId;
   }
-  const auto context = contexts_.find(frameId);
-  if (context != contexts_.end())
-    params["contextId"] = context->second;
+  const std::optional<int> context = frames_.DefaultContext(frameId);
+  if (context)
+    params["contextId"] = *context;
   else if (frameHandle != 0)
     return {};
   const CdpResult result = Call(cdp::kRuntimeEvaluate, std::move(params), timeout);
@@ -430,19 +412,8 @@ bool View::Title(std::string& title) const {
 }
 
 std::uint32_t View::MainFrameHandle() {
-  if (mainFrameId_.empty()) RefreshFromFrameTree();
-  return engine_.FrameHandle(id_, mainFrameId_);
-}
-
-bool View::IsRemoteFrame(const std::string& frameId) const {
-  // A frame of another site runs in a renderer of its own: this page's
-  // session has no script context for it.
-  return frameUrls_.count(frameId) && frameId != mainFrameId_ && !contexts_.count(frameId);
-}
-
-std::string View::FrameUrl(const std::string& frameId) const {
-  const auto it = frameUrls_.find(frameId);
-  return it == frameUrls_.end() ? std::string() : it->second;
+  if (frames_.MainId().empty()) RefreshFromFrameTree();
+  return engine_.FrameHandle(id_, frames_.MainId());
 }
 
 void View::Resize(int width, int height) {

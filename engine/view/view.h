@@ -15,6 +15,7 @@
 #include "engine/node_api.h"
 #include "engine/protocol/cdp_connection.h"
 #include "engine/view/frame_decoder.h"
+#include "engine/view/frame_tree.h"
 #include "engine/view/paint_surface.h"
 #include "engine/view/view_routines.h"
 
@@ -128,10 +129,10 @@ class View {
 
   // Frames
   std::uint32_t MainFrameHandle();
-  bool HasFrame(const std::string& frameId) const { return frameUrls_.count(frameId) != 0; }
-  bool IsMainFrame(const std::string& frameId) const { return frameId == mainFrameId_; }
-  bool IsRemoteFrame(const std::string& frameId) const;
-  std::string FrameUrl(const std::string& frameId) const;
+  bool HasFrame(const std::string& frameId) const { return frames_.Has(frameId); }
+  bool IsMainFrame(const std::string& frameId) const { return frames_.IsMain(frameId); }
+  bool IsRemoteFrame(const std::string& frameId) const { return frames_.IsRemote(frameId); }
+  std::string FrameUrl(const std::string& frameId) const { return frames_.Url(frameId); }
 
   // Size and paint
   void Resize(int width, int height);
@@ -180,7 +181,9 @@ class View {
   void BeginOwnNavigation();
   // Calls the routines an event concerns; the last thing HandleEvent does,
   // since a routine may destroy this view.
-  void NotifyRoutines(const std::string& method, const Json& params, bool loadEnded);
+  // `released`: the script contexts the event ended.
+  void NotifyRoutines(const std::string& method, const Json& params, bool loadEnded,
+                      const FrameTree::Contexts& released);
   void OnDialog(const Json& params);
   void OnBinding(const Json& params);
   void FinishLoad();
@@ -203,15 +206,7 @@ class View {
   // one, say) must not end the newer one's wait.
   std::uint64_t ownNavigations_ = 0;
   std::string url_ = "about:blank";
-  std::string mainFrameId_;
-  std::map<std::string, std::string> frameUrls_;  // frame id -> address
-  std::map<std::string, int> contexts_;           // frame id -> default script context
-  std::map<int, std::string> contextFrames_;      // script context -> frame id
-  struct ContextInfo {
-    std::string frameId;
-    int worldId = 0;
-  };
-  std::map<int, ContextInfo> allContexts_;                // every script context -> its frame and world
+  FrameTree frames_;
   std::string failReason_;                                // why the current load failed
   std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
   std::string browserContextId_;                          // empty: the browser's default

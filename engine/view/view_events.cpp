@@ -100,7 +100,8 @@ wkeWindowFeatures Features(const Json& list) {
 
 }  // namespace
 
-void View::NotifyRoutines(const std::string& method, const Json& params, bool loadEnded) {
+void View::NotifyRoutines(const std::string& method, const Json& params, bool loadEnded,
+                          const FrameTree::Contexts& released) {
   Engine& engine = engine_;
   const std::uint32_t id = id_;
   auto alive = [&] { return engine.FindView(id) == this; };
@@ -118,7 +119,7 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     const std::string frameId =
         method == cdp::kPageFrameNavigated ? frame.value("id", std::string()) : params.value("frameId", std::string());
     const std::string address = FrameUrl(frameId);
-    const bool main = frameId == mainFrameId_;
+    const bool main = frames_.IsMain(frameId);
     if (main && routines.url) {
       const auto routine = routines.url;
       CallString url(url_);
@@ -133,7 +134,7 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
   } else if (method == cdp::kPageLifecycleEvent) {
     if (params.value("name", std::string()) != "DOMContentLoaded") return;
     const std::string frameId = params.value("frameId", std::string());
-    if (frameId == mainFrameId_ && routines.documentReady) {
+    if (frames_.IsMain(frameId) && routines.documentReady) {
       const auto routine = routines.documentReady;
       routine.fn(id, routine.param);
       if (!alive()) return;
@@ -173,24 +174,13 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     const std::string frameId = aux.value("frameId", std::string());
     const int contextId = context.value("id", 0);
     const int world = aux.value("isDefault", false) ? 0 : 1;
-    allContexts_[contextId] = ContextInfo{frameId, world};
     if (routines.didCreateScriptContext) {
       const auto routine = routines.didCreateScriptContext;
       routine.fn(id, routine.param, engine.FrameHandle(id, frameId), static_cast<wkeScriptContext>(contextId), 0,
                  world);
     }
   } else if (method == cdp::kRuntimeExecutionContextDestroyed || method == cdp::kRuntimeExecutionContextsCleared) {
-    std::vector<std::pair<int, ContextInfo>> gone;
-    if (method == cdp::kRuntimeExecutionContextsCleared) {
-      gone.assign(allContexts_.begin(), allContexts_.end());
-      allContexts_.clear();
-    } else {
-      const auto it = allContexts_.find(params.value("executionContextId", 0));
-      if (it == allContexts_.end()) return;
-      gone.push_back(*it);
-      allContexts_.erase(it);
-    }
-    for (const auto& context : gone) {
+    for (const auto& context : released) {
       if (!routines.willReleaseScriptContext) return;
       const auto routine = routines.willReleaseScriptContext;
       routine.fn(id, routine.param, engine.FrameHandle(id, context.second.frameId),
