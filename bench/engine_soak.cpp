@@ -47,13 +47,26 @@ void ReplaceRoutines(wkeWebView view, bool first) {
   wkeOnTitleChanged(view, first ? &TitleA : &TitleB, nullptr);
 }
 
+// Committed private memory, region by region: what PrivateUsage counts,
+// and what can still be told under Wine, which leaves PrivateUsage 0.
+double CommittedPrivateMb() {
+  double bytes = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += static_cast<double>(region.RegionSize);
+  return bytes / (1024.0 * 1024.0);
+}
+
+// The process's private bytes (GetProcessMemoryInfo's PrivateUsage) in MB.
 double PrivateMb() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof(counters);
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                            sizeof(counters)))
-    return 0;
-  return static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof(counters)) &&
+      counters.PrivateUsage > 0)
+    return static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+  return CommittedPrivateMb();
 }
 
 int AnswerChars(int run) {
