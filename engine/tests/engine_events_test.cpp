@@ -139,17 +139,19 @@ int WKE_CALL TeardownOnConfirm(wkeWebView, void* p, wkeString) {
 }
 void WKE_CALL TeardownOnUrl(wkeWebView, void* p, wkeString) { static_cast<Teardown*>(p)->Run(); }
 
+// A crash ends the child at once, saying so (no debugger waits on it).
+LONG WINAPI ReportCrashAndEnd(EXCEPTION_POINTERS* crash) {
+  std::printf("crashed: exception %08lx at %p\n", crash->ExceptionRecord->ExceptionCode,
+              crash->ExceptionRecord->ExceptionAddress);
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 // Run in a child process whose heap fills freed blocks (see below).
 TEST(TeardownChild, AViewDestroyedByItsRoutineInsideAWaitingCall) {
   if (!std::getenv("KELO_TEARDOWN_CHILD")) GTEST_SKIP() << "runs as a child of ViewTeardown";
-  // A crash ends the child at once, saying so (no debugger waits on it).
-  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* crash) -> LONG {
-    std::printf("crashed: exception %08lx at %p\n", crash->ExceptionRecord->ExceptionCode,
-                crash->ExceptionRecord->ExceptionAddress);
-    std::fflush(stdout);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-  });
+  SetUnhandledExceptionFilter(&ReportCrashAndEnd);
   wkeInitialize();
   ASSERT_TRUE(wkeIsInitialize() & 0xFF);
   struct Case {
