@@ -1,11 +1,8 @@
-// What inflating one page frame costs: the frame decoder's own inflate
-// beside zlib's on the same screencast frames, and the whole decode
-// (inflate, row filters, conversion to BGRA) for scale. Median of many runs
-// per frame, in milliseconds. The frames (bench/frames/) are PNGs as the
-// browser sent them for the demo site at two window sizes, saved by
-// bench/puppeteer_frames.js.
-#include <zlib.h>
-
+// What decoding one page frame costs: the inflate (zlib's, as the frame
+// decoder calls it) and the whole decode (inflate, row filters, conversion
+// to BGRA). Median of many runs per frame, in milliseconds. The frames
+// (bench/frames/) are PNGs as the browser sent them for the demo site at
+// two window sizes, saved by bench/puppeteer_frames.js.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,40 +59,30 @@ double TimeMs(const std::function<bool()>& work, bool& ok) {
 }
 
 void Measure(const Frame& frame) {
-  std::vector<std::uint8_t> ours, theirs(frame.inflated), bgra;
-  const auto inflateOurs = [&] {
-    return engine::Inflate(frame.compressed.data(), frame.compressed.size(), frame.inflated, ours);
-  };
-  const auto inflateZlib = [&] {
-    uLongf length = static_cast<uLongf>(theirs.size());
-    return uncompress(theirs.data(), &length, frame.compressed.data(), static_cast<uLong>(frame.compressed.size())) ==
-               Z_OK &&
-           length == theirs.size();
+  std::vector<std::uint8_t> rows, bgra;
+  const auto inflate = [&] {
+    return engine::Inflate(frame.compressed.data(), frame.compressed.size(), frame.inflated, rows);
   };
   int width = 0, height = 0;
   const auto decode = [&] { return engine::DecodeFramePng(frame.png.data(), frame.png.size(), width, height, bgra); };
-  // Taken in turns, so a busy machine slows all three alike.
-  std::vector<double> oursMs, zlibMs, decodeMs;
+  // Taken in turns, so a busy machine slows both alike.
+  std::vector<double> inflateMs, decodeMs;
   bool ok = true;
   for (int run = 0; run < kRuns; ++run) {
-    oursMs.push_back(TimeMs(inflateOurs, ok));
-    zlibMs.push_back(TimeMs(inflateZlib, ok));
+    inflateMs.push_back(TimeMs(inflate, ok));
     decodeMs.push_back(TimeMs(decode, ok));
   }
   const std::string key = "png." + frame.name.substr(0, frame.name.find('.')) + ".";
   const char* k = key.c_str();
-  std::printf("%sbytes=%zu\n%sinflated_bytes=%zu\n", k, frame.png.size(), k, frame.inflated);
-  std::printf("%ssame_bytes=%d\n", k, ok && ours == theirs ? 1 : 0);
-  const double ourMedian = bench::Median(oursMs), zlibMedian = bench::Median(zlibMs);
-  std::printf("%sinflate_ours_ms=%.3f\n%sinflate_zlib_ms=%.3f\n", k, ourMedian, k, zlibMedian);
-  std::printf("%sinflate_ratio=%.2f\n", k, zlibMedian > 0 ? ourMedian / zlibMedian : 0.0);
-  std::printf("%sdecode_ours_ms=%.3f\n", k, bench::Median(decodeMs));
+  std::printf("%sbytes=%zu\n%sinflated_bytes=%zu\n%sdecoded=%d\n", k, frame.png.size(), k, frame.inflated, k,
+              ok ? 1 : 0);
+  std::printf("%sinflate_ms=%.3f\n%sdecode_ms=%.3f\n", k, bench::Median(inflateMs), k, bench::Median(decodeMs));
 }
 
 }  // namespace
 
 int main() {
-  std::printf("png.zlib_version=%s\npng.runs=%d\n", zlibVersion(), kRuns);
+  std::printf("png.runs=%d\n", kRuns);
   for (const char* name : {"demo-800x600.png", "demo-1280x800.png"}) {
     Frame frame;
     if (!ReadFrame(name, frame)) {

@@ -1,308 +1,13 @@
 #include "engine/support/png_decoder.h"
 
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <climits>
 #include <cstring>
 
 namespace engine {
 namespace {
-
-// Reads a deflate stream's bits, least significant first. Past the end it
-// reads zeros and counts them, so decoding loops need no bounds test per bit;
-// Overran() tells afterwards whether any of those zeros was used.
-class BitReader {
- public:
-  BitReader(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
-
-  // At least 56 bits in the buffer afterwards.
-  void Refill() {
-    if (end_ - next_ >= 8) {
-      // Whole words: the bits above count_ are the stream's next bits, so
-      // setting them again later changes nothing.
-      std::uint64_t word;
-      std::memcpy(&word, next_, 8);
-      bits_ |= word << count_;
-      next_ += (63 - count_) >> 3;
-      count_ |= 56;
-      return;
-    }
-    while (count_ <= 56) {
-      std::uint64_t byte = 0;
-      if (next_ < end_)
-        byte = *next_++;
-      else
-        ++padding_;
-      bits_ |= byte << count_;
-      count_ += 8;
-    }
-  }
-
-  std::uint32_t Peek(unsigned n) const { return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << n) - 1)); }
-  void Drop(unsigned n) {
-    bits_ >>= n;
-    count_ -= n;
-  }
-  // Up to 32 bits, refilling as needed.
-  std::uint32_t Take(unsigned n) {
-    if (count_ < n) Refill();
-    const std::uint32_t value = Peek(n);
-    Drop(n);
-    return value;
-  }
-
-  bool Overran() const { return count_ < padding_ * 8; }
-
-  // Moves to the next byte boundary and hands the bytes still buffered back
-  // to the input; false when padding was already used.
-  bool AlignToByte(const std::uint8_t*& position) {
-    Drop(count_ & 7);
-    const std::size_t buffered = count_ / 8;
-    if (buffered < padding_) return false;
-    next_ -= buffered - padding_;
-    bits_ = 0;
-    count_ = 0;
-    padding_ = 0;
-    position = next_;
-    return true;
-  }
-  void Skip(std::size_t bytes) { next_ += bytes; }
-  std::size_t Left() const { return static_cast<std::size_t>(end_ - next_); }
-
- private:
-  const std::uint8_t* next_;
-  const std::uint8_t* end_;
-  std::uint64_t bits_ = 0;
-  unsigned count_ = 0;
-  std::size_t padding_ = 0;
-};
-
-constexpr unsigned kMaxCodeBits = 15;
-
-// A canonical Huffman code as one table indexed by the next 15 bits of the
-// stream: entry = symbol << 4 | code length, 0 where no code fits.
-class HuffmanTable {
- public:
-  HuffmanTable() : entries_(std::size_t{1} << kMaxCodeBits) {}
-
-  bool Build(const std::uint8_t* lengths, unsigned count) {
-    unsigned perLength[kMaxCodeBits + 1] = {};
-    for (unsigned i = 0; i < count; ++i) ++perLength[lengths[i]];
-    perLength[0] = 0;
-    int left = 1;
-    for (unsigned bits = 1; bits <= kMaxCodeBits; ++bits) {
-      left = left * 2 - static_cast<int>(perLength[bits]);
-      if (left < 0) return false;  // more codes than the lengths allow
-    }
-    unsigned nextCode[kMaxCodeBits + 2] = {};
-    for (unsigned bits = 1, code = 0; bits <= kMaxCodeBits; ++bits) {
-      code = (code + perLength[bits - 1]) << 1;
-      nextCode[bits] = code;
-    }
-    std::memset(entries_.data(), 0, entries_.size() * sizeof(entries_[0]));
-    for (unsigned symbol = 0; symbol < count; ++symbol) {
-      const unsigned length = lengths[symbol];
-      if (!length) continue;
-      const unsigned code = nextCode[length]++;
-      unsigned reversed = 0;
-      for (unsigned i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
-      const auto entry = static_cast<std::uint16_t>(symbol << 4 | length);
-      for (std::size_t at = reversed; at < entries_.size(); at += std::size_t{1} << length) entries_[at] = entry;
-    }
-    return true;
-  }
-
-  // The next symbol, or -1 where the bits form no code. Needs 15 bits buffered.
-  int Decode(BitReader& reader) const {
-    const std::uint16_t entry = entries_[reader.Peek(kMaxCodeBits)];
-    if (!entry) return -1;
-    reader.Drop(entry & 15u);
-    return entry >> 4;
-  }
-
- private:
-  std::vector<std::uint16_t> entries_;
-};
-
-const std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-// clang-format off
-const std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                         193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-// clang-format on
-
-// The three codes of a block; 192 KB, so kept per thread rather than made per picture.
-struct CodeTables {
-  HuffmanTable literals;
-  HuffmanTable distances;
-  HuffmanTable lengthCodes;
-};
-
-class Inflater {
- public:
-  Inflater(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t capacity, CodeTables& tables)
-      : reader_(data, size),
-        out_(out),
-        capacity_(capacity),
-        literals_(tables.literals),
-        distances_(tables.distances),
-        lengthCodes_(tables.lengthCodes) {}
-
-  // The deflate blocks; false on damage or when the output would not fit.
-  bool Run() {
-    for (;;) {
-      const std::uint32_t last = reader_.Take(1);
-      const std::uint32_t type = reader_.Take(2);
-      bool ok = false;
-      if (type == 0)
-        ok = Stored();
-      else if (type == 1)
-        ok = FixedCodes() && Codes();
-      else if (type == 2)
-        ok = DynamicCodes() && Codes();
-      if (!ok || reader_.Overran()) return false;
-      if (last) return true;
-    }
-  }
-
-  std::size_t Written() const { return written_; }
-  BitReader& Reader() { return reader_; }
-
- private:
-  bool Stored() {
-    const std::uint8_t* at = nullptr;
-    if (!reader_.AlignToByte(at) || reader_.Left() < 4) return false;
-    const unsigned length = at[0] | at[1] << 8;
-    const unsigned check = at[2] | at[3] << 8;
-    reader_.Skip(4);
-    if ((length ^ 0xFFFFu) != check || reader_.Left() < length || capacity_ - written_ < length) return false;
-    std::memcpy(out_ + written_, at + 4, length);
-    written_ += length;
-    reader_.Skip(length);
-    return true;
-  }
-
-  bool FixedCodes() {
-    std::uint8_t lengths[288 + 30];
-    std::memset(lengths, 8, 144);
-    std::memset(lengths + 144, 9, 112);
-    std::memset(lengths + 256, 7, 24);
-    std::memset(lengths + 280, 8, 8);
-    std::memset(lengths + 288, 5, 30);
-    return literals_.Build(lengths, 288) && distances_.Build(lengths + 288, 30);
-  }
-
-  bool DynamicCodes() {
-    static const std::uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    const unsigned literalCount = reader_.Take(5) + 257;
-    const unsigned distanceCount = reader_.Take(5) + 1;
-    const unsigned lengthCodeCount = reader_.Take(4) + 4;
-    if (literalCount > 286 || distanceCount > 30) return false;
-    std::uint8_t codeLengths[19] = {};
-    for (unsigned i = 0; i < lengthCodeCount; ++i) codeLengths[kOrder[i]] = static_cast<std::uint8_t>(reader_.Take(3));
-    if (!lengthCodes_.Build(codeLengths, 19)) return false;
-    std::uint8_t lengths[286 + 30] = {};
-    for (unsigned i = 0; i < literalCount + distanceCount;) {
-      reader_.Refill();
-      const int symbol = lengthCodes_.Decode(reader_);
-      if (symbol < 0) return false;
-      if (symbol < 16) {
-        lengths[i++] = static_cast<std::uint8_t>(symbol);
-        continue;
-      }
-      unsigned repeat = 0;
-      std::uint8_t value = 0;
-      if (symbol == 16) {
-        if (i == 0) return false;
-        value = lengths[i - 1];
-        repeat = 3 + reader_.Take(2);
-      } else if (symbol == 17) {
-        repeat = 3 + reader_.Take(3);
-      } else {
-        repeat = 11 + reader_.Take(7);
-      }
-      if (i + repeat > literalCount + distanceCount) return false;
-      std::memset(lengths + i, value, repeat);
-      i += repeat;
-    }
-    if (lengths[256] == 0) return false;  // a block must be able to end
-    return literals_.Build(lengths, literalCount) && distances_.Build(lengths + literalCount, distanceCount);
-  }
-
-  // One block's symbols. Each round reads at most 15 + 5 + 15 + 13 bits,
-  // which one refill provides.
-  bool Codes() {
-    for (;;) {
-      reader_.Refill();
-      int symbol = literals_.Decode(reader_);
-      if (symbol < 0) return false;
-      if (symbol < 256) {
-        if (written_ == capacity_) return false;
-        out_[written_++] = static_cast<std::uint8_t>(symbol);
-        continue;
-      }
-      if (symbol == 256) return !reader_.Overran();
-      symbol -= 257;
-      if (symbol >= 29) return false;
-      const std::size_t length = kLengthBase[symbol] + reader_.Peek(kLengthExtra[symbol]);
-      reader_.Drop(kLengthExtra[symbol]);
-      const int code = distances_.Decode(reader_);
-      if (code < 0 || code >= 30) return false;
-      const std::size_t distance = kDistanceBase[code] + reader_.Peek(kDistanceExtra[code]);
-      reader_.Drop(kDistanceExtra[code]);
-      if (distance > written_ || length > capacity_ - written_) return false;
-      std::uint8_t* to = out_ + written_;
-      const std::uint8_t* from = to - distance;
-      if (distance >= length) {
-        std::memcpy(to, from, length);
-      } else {
-        // The source overlaps the copy: what is written repeats every
-        // `distance` bytes, so each step can copy all that is done so far.
-        for (std::size_t done = 0, span = distance; done < length; span = done + distance) {
-          const std::size_t n = span < length - done ? span : length - done;
-          std::memcpy(to + done, to + done - span, n);
-          done += n;
-        }
-      }
-      written_ += length;
-      if (reader_.Overran()) return false;
-    }
-  }
-
-  BitReader reader_;
-  std::uint8_t* out_;
-  std::size_t capacity_;
-  std::size_t written_ = 0;
-  HuffmanTable& literals_;
-  HuffmanTable& distances_;
-  HuffmanTable& lengthCodes_;
-};
-
-std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t a = 1, b = 0;
-  while (size) {
-    // 5552 bytes is the most that cannot overflow 32 bits between reductions.
-    std::size_t block = size < 5552 ? size : 5552;
-    size -= block;
-    // Sixteen bytes at a time: their sum and their sum weighted by how many
-    // of the sixteen steps each one stays in `a`.
-    for (; block >= 16; block -= 16, data += 16) {
-      std::uint32_t sum = 0, weighted = 0;
-      for (unsigned i = 0; i < 16; ++i) {
-        sum += data[i];
-        weighted += (16 - i) * data[i];
-      }
-      b += 16 * a + weighted;
-      a += sum;
-    }
-    while (block--) {
-      a += *data++;
-      b += a;
-    }
-    a %= 65521;
-    b %= 65521;
-  }
-  return b << 16 | a;
-}
 
 std::uint32_t BigEndian32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
@@ -442,18 +147,22 @@ void RowToBgra(const std::uint8_t* in, std::uint32_t width, std::size_t bytesPer
 }  // namespace
 
 bool Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected, std::vector<std::uint8_t>& out) {
-  // zlib wrapper: method 8 (deflate), no preset dictionary, header check.
-  if (size < 6 || (data[0] & 0x0F) != 8 || (data[0] >> 4) > 7 || (data[1] & 0x20) || ((data[0] << 8) | data[1]) % 31)
-    return false;
-  // Deflate expands at most 1032 to 1: a larger claim is damage, not a picture.
-  if (expected / 1032 > size) return false;
+  // Deflate expands at most 1032 to 1: a larger claim is damage, not a
+  // picture, and is refused before its memory is taken.
+  if (expected / 1032 > size || size > UINT_MAX || expected > UINT_MAX) return false;
   out.resize(expected);
-  thread_local CodeTables tables;
-  Inflater inflater(data + 2, size - 2, out.data(), expected, tables);
-  if (!inflater.Run() || inflater.Written() != expected) return false;
-  const std::uint8_t* trailer = nullptr;
-  if (!inflater.Reader().AlignToByte(trailer) || inflater.Reader().Left() < 4) return false;
-  return BigEndian32(trailer) == Adler32(out.data(), out.size());
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = data;
+  stream.avail_in = static_cast<uInt>(size);
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(expected);
+  // One call with room for all the output: zlib then keeps no window of its
+  // own. A longer stream ends short of its end, a shorter one leaves room.
+  const int result = inflate(&stream, Z_FINISH);
+  const bool whole = result == Z_STREAM_END && stream.avail_out == 0;
+  inflateEnd(&stream);
+  return whole;
 }
 
 bool DecodeFramePng(const std::uint8_t* data, std::size_t size, int& width, int& height,

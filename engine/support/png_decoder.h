@@ -17,6 +17,8 @@ bool DecodeFramePng(const std::uint8_t* data, std::size_t size, int& width, int&
                     std::vector<std::uint8_t>& bgra);
 
 // The zlib stream's content, when it inflates to exactly `expected` bytes.
+// zlib's inflate (linked statically): on the browser's frames it took 10 to
+// 25% less time than one written for this decoder.
 bool Inflate(const std::uint8_t* data, std::size_t size, std::size_t expected, std::vector<std::uint8_t>& out);
 
 }  // namespace engine
