@@ -10,14 +10,12 @@
 
 #include "engine/node_api.h"
 #include "engine/support/text_utf.h"
+#include "engine/tests/engine_calls.h"
 #include "tests/support/plain_clipboard.h"
 
 namespace {
 
-std::string Eval(wkeWebView view, const std::wstring& script) {
-  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
-  return text ? engine::WideToUtf8(text) : "<null>";
-}
+using engine_tests::Eval;
 
 // Another program's side of the clipboard.
 std::wstring ReadClipboard() { return testing_support::PlainClipboardText(); }

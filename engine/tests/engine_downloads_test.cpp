@@ -17,31 +17,20 @@
 #include "base/whole_file.h"
 #include "engine/node_api.h"
 #include "engine/support/text_utf.h"
+#include "engine/tests/engine_calls.h"
 #include "tests/support/http_server.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
+using engine_tests::Eval;
+using engine_tests::LoadAndWait;
+using engine_tests::WaitFor;
+using engine_tests::Wide;
 using testing_support::HttpServer;
 using testing_support::Page;
 using testing_support::ScratchFolder;
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-  return testing_support::PumpMessagesUntil(done, timeoutMs);
-}
-
-std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
-
-std::string Eval(wkeWebView view, const std::wstring& script) {
-  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
-  return text ? engine::WideToUtf8(text) : "<null>";
-}
-
-bool LoadAndWait(wkeWebView view, const std::string& url) {
-  wkeLoadURLW(view, Wide(url).c_str());
-  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
-}
 
 // The user's downloads folder, as the shell knows it.
 std::wstring UserDownloadsFolder() {

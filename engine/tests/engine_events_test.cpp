@@ -20,6 +20,7 @@
 
 #include "engine/node_api.h"
 #include "engine/support/text_utf.h"
+#include "engine/tests/engine_calls.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
 #include "tests/support/loopback_listener.h"
@@ -28,25 +29,14 @@
 
 namespace {
 
+using engine_tests::Eval;
+using engine_tests::LoadAndWait;
+using engine_tests::WaitFor;
+using engine_tests::Wide;
 using testing_support::HttpServer;
 using testing_support::Page;
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-  return testing_support::PumpMessagesUntil(done, timeoutMs);
-}
-
-std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
 std::string Text(wkeString s) { return s && wkeGetString(s) ? wkeGetString(s) : "<null>"; }
-
-std::string Eval(wkeWebView view, const std::wstring& script) {
-  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
-  return text ? engine::WideToUtf8(text) : "<null>";
-}
-
-bool LoadAndWait(wkeWebView view, const std::string& url) {
-  wkeLoadURLW(view, Wide(url).c_str());
-  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
-}
 
 // A port where nothing listens any more.
 int ClosedPort() {

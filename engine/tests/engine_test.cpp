@@ -15,6 +15,7 @@
 
 #include "engine/node_api.h"
 #include "engine/support/text_utf.h"
+#include "engine/tests/engine_calls.h"
 #include "tests/support/child_process.h"
 #include "tests/support/http_server.h"
 #include "tests/support/message_pump.h"
@@ -22,24 +23,12 @@
 
 namespace {
 
+using engine_tests::Eval;
+using engine_tests::LoadAndWait;
+using engine_tests::WaitFor;
+using engine_tests::Wide;
 using testing_support::HttpResponse;
 using testing_support::HttpServer;
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
-  return testing_support::PumpMessagesUntil(done, timeoutMs);
-}
-
-std::wstring Wide(const std::string& utf8) { return engine::Utf8ToWide(utf8); }
-
-std::string Eval(wkeWebView view, const std::wstring& script) {
-  const wchar_t* text = jsToStringW(wkeGlobalExec(view), wkeRunJSW(view, script.c_str()));
-  return text ? engine::WideToUtf8(text) : "<null>";
-}
-
-bool LoadAndWait(wkeWebView view, const std::string& url) {
-  wkeLoadURLW(view, Wide(url).c_str());
-  return WaitFor([&] { return wkeIsLoadingCompleted(view) & 0xFF; });
-}
 
 // The browser processes a program started (browser, renderers and helpers):
 // their command lines carry the user-data folder, which carries its id. The
