@@ -100,6 +100,26 @@ bool Engine::AdoptStartPage(std::string& targetId, std::string& sessionId) {
   return true;
 }
 
+void Engine::ClosePage(const std::string& targetId, const std::string& browserContextId) {
+  const bool stopping = instance_ != this;
+  if (!stopping && browserContextId.empty() && startPage_.empty() && !spareOnItsWay_ && !HasDefaultContextView()) {
+    // Asked before the close: the browser handles the two in order, so the
+    // blank page is there when the view's page goes.
+    spareOnItsWay_ = true;
+    Send(cdp::kTargetCreateTarget, {{"url", "about:blank"}}, {}, [this](CdpResult&& made) {
+      spareOnItsWay_ = false;
+      if (made.ok && startPage_.empty()) startPage_ = made.value.value("targetId", std::string());
+    });
+  }
+  Send(cdp::kTargetCloseTarget, {{"targetId", targetId}});
+}
+
+bool Engine::HasDefaultContextView() const {
+  bool found = false;
+  views_.ForEach([&](std::uint32_t, const View& view) { found = found || view.BrowserContextId().empty(); });
+  return found;
+}
+
 void Engine::AllowDownloads(const std::string& browserContextId) {
   // Saved under their ids and announced, so a view's routine can refuse
   // them and each finished file is moved to where the program wants it.
@@ -244,7 +264,7 @@ void Engine::DestroyView(std::uint32_t id) {
   for (auto it = execStates_.begin(); it != execStates_.end();)
     it = it->second.first == id ? execStates_.erase(it) : std::next(it);
   if (Alive()) {
-    Send(cdp::kTargetCloseTarget, {{"targetId", view->TargetId()}});
+    ClosePage(view->TargetId(), view->BrowserContextId());
     if (!view->BrowserContextId().empty())
       Send(cdp::kTargetDisposeBrowserContext, {{"browserContextId", view->BrowserContextId()}});
   }
@@ -383,7 +403,7 @@ bool Engine::ReplacePage(View& view, const std::string& browserContextId) {
   const std::string oldTarget = view.TargetId(), oldSession = view.SessionId(), oldContext = view.BrowserContextId();
   view.Rebind(targetId, sessionId, browserContextId);
   RerouteView(oldSession, sessionId, view.Id());
-  Send(cdp::kTargetCloseTarget, {{"targetId", oldTarget}});
+  ClosePage(oldTarget, oldContext);
   if (!oldContext.empty() && oldContext != browserContextId)
     Send(cdp::kTargetDisposeBrowserContext, {{"browserContextId", oldContext}});
   return true;

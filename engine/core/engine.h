@@ -113,6 +113,11 @@ class Engine {
   // wait for a page to be made; empty once taken or when there is none.
   void RememberStartPage();
   bool AdoptStartPage(std::string& targetId, std::string& sessionId);
+  // Closes a view's page. The browser ends its session, and the session
+  // cookies with it, when the last page of its default context closes; a
+  // blank page made first keeps the session, and the next view takes it.
+  void ClosePage(const std::string& targetId, const std::string& browserContextId);
+  bool HasDefaultContextView() const;
   void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);  // reader thread
   void Shutdown();
 
@@ -150,7 +155,8 @@ class Engine {
 
   ScriptValues values_;
   std::string defaultUserAgent_;
-  std::string startPage_;  // target id
+  std::string startPage_;       // target id
+  bool spareOnItsWay_ = false;  // a blank page asked for by ClosePage, not yet made
 };
 
 // The view of a handle, after handling queued events; null when the engine

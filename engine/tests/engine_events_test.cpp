@@ -675,6 +675,24 @@ TEST_F(EventsTest, CookiesPersistInTheJarFile) {
   wkeSetCookieJarFullPath(view, nullptr);
 }
 
+// The browser drops its session cookies when its last page closes; the
+// engine keeps them for the next view, and for the jar written at the end.
+TEST_F(EventsTest, SessionCookiesOutliveTheLastView) {
+  server.Serve("/page", Page("text/html", "<p>cookies</p>"));
+  const std::string url = server.Url("/page");
+  ASSERT_TRUE(LoadAndWait(view, url));
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+  wkeSetCookie(view, url.c_str(), "session=2");
+  ASSERT_EQ(CookieOf(view), "session=2");
+  wkeDestroyWebView(view);
+  Sleep(500);  // the browser has closed the page by now
+  view = wkeCreateWebView();
+  ASSERT_NE(view, 0u);
+  ASSERT_TRUE(LoadAndWait(view, url));
+  EXPECT_EQ(CookieOf(view), "session=2");
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+}
+
 TEST_F(EventsTest, CookiesAPageSetsReachTheJarFileAfterItsLoad) {
   testing_support::ScratchFolder scratch;
   const std::wstring jar = std::wstring(scratch.Path().begin(), scratch.Path().end()) + L"\\cookies.dat";
