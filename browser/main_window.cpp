@@ -48,6 +48,9 @@ bool MainWindow::Create() {
     return false;
   SetWindowLongPtrW(window_.Handle(), GWL_EXSTYLE, GetWindowLongPtrW(window_.Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
   if (!CreateControls()) return false;
+  // Laid out before the engine starts, so the view is made at its final size:
+  // a resize later would wait on the page's renderer while the first page loads.
+  LayOutMainWindow();
   window_.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     return HandleMessage(message, wParam, lParam, result);
   };
@@ -149,7 +152,6 @@ void MainWindow::OnCreated() {
 
   OpenAddress();
   ApplyColors();
-  LayOutMainWindow();
   StartDailyUpdate();
 }
 

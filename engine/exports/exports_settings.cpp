@@ -27,7 +27,9 @@ void ApplyUserAgent(View& view) {
       view.settings.userAgent.empty() ? Engine::Get()->DefaultUserAgent() : view.settings.userAgent;
   Json params = {{"userAgent", agent}};
   if (!view.settings.platform.empty()) params["platform"] = view.settings.platform;
-  view.Call(cdp::kEmulationSetUserAgentOverride, params);
+  // Not waited for: the page's next script and load come after it on the
+  // same session; waiting would stall the window while a renderer starts.
+  view.Send(cdp::kEmulationSetUserAgentOverride, params);
 }
 
 void Script(View& view, const std::string& body) { view.RunFunctionBody(body + ";return ''", 0, kCommandTimeout); }
@@ -135,7 +137,7 @@ void WKE_CALL wkeSetResourceGc(wkeWebView id, long intervalSec) {
 void WKE_CALL wkeSetCspCheckEnable(wkeWebView id, int enable) {
   WithView(id, [&](View& view) {
     view.settings.cspCheck = enable & 0xFF;
-    view.Call(cdp::kPageSetBypassCSP, {{"enabled", !view.settings.cspCheck}});
+    view.Send(cdp::kPageSetBypassCSP, {{"enabled", !view.settings.cspCheck}});
   });
 }
 

@@ -497,7 +497,7 @@ void View::SetTransparent(bool transparent) {
   transparent_ = transparent;
   Json color =
       transparent ? Json{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}} : Json{{"r", 255}, {"g", 255}, {"b", 255}, {"a", 1}};
-  Call(cdp::kEmulationSetDefaultBackgroundColorOverride, {{"color", color}});
+  Send(cdp::kEmulationSetDefaultBackgroundColorOverride, {{"color", color}});
 }
 
 }  // namespace engine
