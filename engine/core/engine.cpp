@@ -144,6 +144,7 @@ void Engine::Shutdown() {
     for (int i = 0; i < 500 && !connection_->IsClosed(); ++i) Sleep(20);
   }
   if (socket_) socket_->Close();
+  RoundTripTrace::Write();
   decoder_.reset();
   // Views hold GDI objects and callbacks; drop them before the tables go.
   std::vector<std::uint32_t> left;

@@ -30,6 +30,11 @@ std::string CdpConnection::Compose(std::int64_t id, const std::string& method, J
 CdpResult CdpConnection::Call(const std::string& method, Json params, const std::string& sessionId,
                               std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
   auto pending = std::make_shared<Pending>();
+  const bool tracing = RoundTripTrace::On();
+  if (tracing) {
+    pending->trace.method = method;
+    pending->trace.at[RoundTripTrace::kIssued] = RoundTripTrace::Now();
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending->interruptsAtStart = interrupts_;
@@ -37,6 +42,7 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   const std::int64_t id = Register(pending, sessionId);
   if (id == 0) return {false, {}, "connection or page closed"};
   const bool sent = sender_.Send(Compose(id, method, std::move(params), sessionId));
+  if (tracing) pending->trace.at[RoundTripTrace::kSent] = RoundTripTrace::Now();
   Wait wait{id, method, pending, whileWaiting};
   wait.sentAt = std::chrono::steady_clock::now();
   // Looking without sleeping pays only while answers come within the
@@ -60,11 +66,13 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
 bool CdpConnection::Settled(Wait& wait, std::unique_lock<std::mutex>& lock, CdpResult& out) {
   for (;;) {
     if (wait.pending->done) {
+      if (RoundTripTrace::On()) wait.pending->trace.at[RoundTripTrace::kSettled] = RoundTripTrace::Now();
       out = std::move(wait.pending->result);
       return true;
     }
     if (interrupts_ != wait.seenInterrupts && wait.whileWaiting) {
       wait.seenInterrupts = interrupts_;
+      ++wait.pending->trace.interrupts;
       lock.unlock();
       wait.whileWaiting();
       lock.lock();
@@ -99,6 +107,10 @@ bool CdpConnection::PumpUntilSettled(Wait& wait, CdpResult& out) {
 
 CdpResult CdpConnection::Answered(const Wait& wait, CdpResult&& out) {
   quickAnswers_ = std::chrono::steady_clock::now() - wait.sentAt <= kAnswerSpin;
+  if (RoundTripTrace::On() && wait.pending->trace.at[RoundTripTrace::kSettled]) {
+    wait.pending->trace.at[RoundTripTrace::kReturned] = RoundTripTrace::Now();
+    RoundTripTrace::Add(std::move(wait.pending->trace));
+  }
   return std::move(out);
 }
 
@@ -153,6 +165,10 @@ void CdpConnection::OnMessage(const std::string& text) {
     pending_.erase(it);
     // A waiting Call takes the answer here; a completion below.
     if (!pending->completion) {
+      if (RoundTripTrace::On()) {
+        RoundTripTrace::TakeRead(pending->trace);
+        pending->trace.at[RoundTripTrace::kParsed] = RoundTripTrace::Now();
+      }
       std::swap(pending->result, result);
       pending->done = true;
     }

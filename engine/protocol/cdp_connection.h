@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/protocol/round_trip_trace.h"
+
 namespace engine {
 
 using Json = nlohmann::json;
@@ -91,6 +93,7 @@ class CdpConnection {
     Completion completion;  // set for SendAsync
     std::string sessionId;
     std::uint64_t interruptsAtStart = 0;
+    RoundTripTrace::Record trace;  // kept when tracing
   };
   // One Call's wait for its answer.
   struct Wait {

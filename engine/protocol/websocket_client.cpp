@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/base64.h"
+#include "engine/protocol/round_trip_trace.h"
 #include "engine/protocol/websocket_frame.h"
 
 namespace engine {
@@ -167,15 +168,21 @@ bool WebSocketClient::HandleBuffered(size_t& handled, std::string& why) {
   return true;
 }
 
-WebSocketClient::ReadResult WebSocketClient::ReadOnce(std::string& why) {
+WebSocketClient::ReadResult WebSocketClient::ReadOnce(std::string& why, bool afterSleep) {
   const int n = recv(socket_.Get(), block_.data(), static_cast<int>(block_.size()), 0);
   if (n > 0) {
+    RoundTripTrace::NoteRead(std::this_thread::get_id() != reader_.get_id(), afterSleep);
     buffer_.append(block_.data(), static_cast<size_t>(n));
     return ReadResult::kRead;
   }
   if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && !closing_) return ReadResult::kNothing;
   why = closing_ ? "closed" : "the browser closed the connection";
   return ReadResult::kEnded;
+}
+
+bool WebSocketClient::MayRead() const {
+  u_long waiting = 0;
+  return ioctlsocket(socket_.Get(), FIONREAD, &waiting) != 0 || waiting > 0;
 }
 
 bool WebSocketClient::ReadAvailable(std::string& why) {
@@ -209,17 +216,23 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
     std::lock_guard<std::mutex> lock(readMutex_);
     size_t handled = 0;
     alive = HandleBuffered(handled, why);
-    // First without sleeping: reads that find nothing are cheaper than a
-    // wake-up from a wait.
+    // First without sleeping: looking that finds nothing is cheaper than a
+    // wake-up from a wait. It asks the socket what it holds rather than
+    // reading: a read is a trip to the Wine server, which the browser's
+    // answer needs meanwhile (the send, our next read).
     const auto spinUntil = std::chrono::steady_clock::now() + spin;
     while (alive && handled == 0 && std::chrono::steady_clock::now() < spinUntil) {
+      if (!MayRead()) {
+        std::this_thread::yield();
+        continue;
+      }
       const ReadResult read = ReadOnce(why);
       if (read == ReadResult::kNothing) continue;
       alive = read != ReadResult::kEnded && HandleBuffered(handled, why);
       if (handled == 0) break;  // part of a message: the wait below reads the rest
     }
     if (alive && handled == 0 && WaitReady(socket_.Get(), false, static_cast<long>(wait.count()))) {
-      const ReadResult read = ReadOnce(why);
+      const ReadResult read = ReadOnce(why, true);
       alive = read != ReadResult::kEnded && HandleBuffered(handled, why);
     }
   }

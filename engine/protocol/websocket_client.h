@@ -66,8 +66,13 @@ class WebSocketClient : public MessageSender {
   // handles everything the buffer and the socket hold without blocking.
   enum class ReadResult { kRead, kNothing, kEnded };
   bool HandleBuffered(size_t& handled, std::string& why);
-  ReadResult ReadOnce(std::string& why);
+  // (`afterSleep`: a wait came first, for the round-trip trace.)
+  ReadResult ReadOnce(std::string& why, bool afterSleep = false);
   bool ReadAvailable(std::string& why);
+  // Whether a read would find bytes (or an error). Under Wine this asks the
+  // socket directly, where a read or a wait is a trip to the Wine server:
+  // looking for an answer this way leaves the server to the browser's side.
+  bool MayRead() const;
   void End(const std::string& why);
   bool StandingAside() const;
 
