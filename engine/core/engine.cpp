@@ -9,6 +9,7 @@
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
 #include "engine/view/frame_decoder.h"
+#include "engine/view/routine_call.h"
 #include "engine/view/view.h"
 
 namespace engine {
@@ -376,7 +377,9 @@ void Engine::OnDownload(const Json& params) {
   const auto routine = view->routines.download;
   Json cancel = {{"guid", guid}};
   if (!view->BrowserContextId().empty()) cancel["browserContextId"] = view->BrowserContextId();
-  if (routine.fn(owner, routine.param, url.c_str()) & 0xFF) return;
+  bool allowed = false;
+  CallRoutine(*this, owner, [&] { allowed = (routine.fn(owner, routine.param, url.c_str()) & 0xFF) != 0; });
+  if (allowed) return;
   downloads_->Refuse(guid);
   if (Alive()) Send(cdp::kBrowserCancelDownload, cancel);
 }
@@ -388,7 +391,9 @@ void Engine::OnDownloadProgress(const Json& params) {
   if (!view || !view->routines.downloadSaved) return;
   const auto routine = view->routines.downloadSaved;
   const std::wstring path = Utf8ToWide(ended->path);
-  routine.fn(ended->view, routine.param, ended->url.c_str(), ended->path.empty() ? nullptr : path.c_str());
+  CallRoutine(*this, ended->view, [&] {
+    routine.fn(ended->view, routine.param, ended->url.c_str(), ended->path.empty() ? nullptr : path.c_str());
+  });
 }
 
 bool Engine::IsViewTarget(const std::string& targetId) {

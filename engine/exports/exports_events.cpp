@@ -18,6 +18,7 @@
 #include "engine/network/network_jobs.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/routine_call.h"
 
 using namespace engine;
 
@@ -67,7 +68,7 @@ void WKE_CALL wkeShowDevtools(wkeWebView id, const wchar_t* path, wkeOnShowDevto
   GuardedVoid([&] {
     Engine* engine = Engine::Get();
     if (!ViewOf(id) || !engine->ShowDevtools(id, path ? WideToUtf8(path) : std::string())) return;
-    if (routine) routine(id, param);
+    if (routine) CallRoutine(*engine, id, [&] { routine(id, param); });
   });
 }
 
@@ -98,7 +99,7 @@ int WKE_CALL wkeNetGetFavicon(wkeWebView id, wkeOnNetGetFaviconCallback routine,
           std::string bytes;
           if (value.is_object()) base::Base64Decode(value.value("data", std::string()), bytes);
           wkeMemBuf buffer{0, bytes.empty() ? nullptr : bytes.data(), bytes.size()};
-          callback.fn(viewId, callback.param, url.c_str(), &buffer);
+          CallRoutine(*engine, viewId, [&] { callback.fn(viewId, callback.param, url.c_str(), &buffer); });
         });
     return 1;
   });

@@ -9,6 +9,7 @@
 #include "engine/core/engine_strings.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/routine_call.h"
 #include "engine/view/view.h"
 
 namespace engine {
@@ -163,20 +164,20 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
       const auto routine = view->routines.navigation;
       const int type = view->TakeNavigationType(params.value("frameId", std::string()), job.method);
       const std::uint32_t url = ProcessStrings().Create(Utf8ToUtf16(job.url));
-      const int go = routine.fn(viewId, routine.param, type, url);
+      int go = 0;
+      view = CallRoutine(engine, viewId, [&] { go = routine.fn(viewId, routine.param, type, url); });
       ProcessStrings().Delete(url);
       if (!(go & 0xFF)) {
         engine.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
         return;
       }
-      view = engine.FindView(viewId);
     }
     bool blocked = false;
     if (view && view->routines.loadUrlBegin) {
       const auto routine = view->routines.loadUrlBegin;
       // True (low byte) blocks the request, unless the routine answered it.
-      blocked = (routine.fn(viewId, routine.param, job.url.c_str(), job.id) & 0xFF) != 0;
-      view = engine.FindView(viewId);
+      view = CallRoutine(engine, viewId,
+                         [&] { blocked = (routine.fn(viewId, routine.param, job.url.c_str(), job.id) & 0xFF) != 0; });
     }
     if (job.dataSet) {
       engine.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
@@ -210,13 +211,15 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
       view = engine.FindView(viewId);
       if (view && view->routines.loadUrlEnd) {
         const auto routine = view->routines.loadUrlEnd;
-        routine.fn(viewId, routine.param, job.url.c_str(), job.id, job.body.data(), static_cast<int>(job.body.size()));
-        view = engine.FindView(viewId);
+        view = CallRoutine(engine, viewId, [&] {
+          routine.fn(viewId, routine.param, job.url.c_str(), job.id, job.body.data(),
+                     static_cast<int>(job.body.size()));
+        });
       }
     }
     if (view && view->routines.response) {
       const auto routine = view->routines.response;
-      routine.fn(viewId, routine.param, job.url.c_str(), job.id);
+      CallRoutine(engine, viewId, [&] { routine.fn(viewId, routine.param, job.url.c_str(), job.id); });
     }
   }
   if (job.dataSet) {

@@ -186,7 +186,8 @@ class View {
                       const FrameTree::Contexts& released);
   void OnDialog(const Json& params);
   void OnBinding(const Json& params);
-  void FinishLoad();
+  // Tells the load routine the load has ended; false when it destroyed the view.
+  bool FinishLoad();
   void OnFrameNavigated(const Json& frame);
   void AddOverride(RequestOverride entry);
   bool RefreshFromFrameTree();

@@ -1,12 +1,13 @@
 // The view's side of event routines: which protocol event calls which
-// routine, with which values. Every routine may destroy the view, so after
-// each call the view is looked up again before anything else touches it.
+// routine, with which values. Every routine may destroy the view: each is
+// called through CallRoutine, and nothing touches the view once it is gone.
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/engine_strings.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/routine_call.h"
 #include "engine/view/view.h"
 
 namespace engine {
@@ -104,12 +105,8 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
                           const FrameTree::Contexts& released) {
   Engine& engine = engine_;
   const std::uint32_t id = id_;
-  auto alive = [&] { return engine.FindView(id) == this; };
 
-  if (loadEnded) {
-    FinishLoad();
-    if (!alive()) return;
-  }
+  if (loadEnded && !FinishLoad()) return;
   if (method == cdp::kPageJavascriptDialogOpening) {
     OnDialog(params);
   } else if (method == cdp::kRuntimeBindingCalled) {
@@ -123,25 +120,25 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     if (main && routines.url) {
       const auto routine = routines.url;
       CallString url(url_);
-      routine.fn(id, routine.param, url);
-      if (!alive()) return;
+      if (!CallRoutine(engine, id, [&] { routine.fn(id, routine.param, url); })) return;
     }
     if (routines.url2) {
       const auto routine = routines.url2;
       CallString url(main ? url_ : address);
-      routine.fn(id, routine.param, engine.FrameHandle(id, frameId), url);
+      const std::uint32_t frame = engine.FrameHandle(id, frameId);
+      CallRoutine(engine, id, [&] { routine.fn(id, routine.param, frame, url); });
     }
   } else if (method == cdp::kPageLifecycleEvent) {
     if (params.value("name", std::string()) != "DOMContentLoaded") return;
     const std::string frameId = params.value("frameId", std::string());
     if (frames_.IsMain(frameId) && routines.documentReady) {
       const auto routine = routines.documentReady;
-      routine.fn(id, routine.param);
-      if (!alive()) return;
+      if (!CallRoutine(engine, id, [&] { routine.fn(id, routine.param); })) return;
     }
     if (routines.documentReady2) {
       const auto routine = routines.documentReady2;
-      routine.fn(id, routine.param, engine.FrameHandle(id, frameId));
+      const std::uint32_t frame = engine.FrameHandle(id, frameId);
+      CallRoutine(engine, id, [&] { routine.fn(id, routine.param, frame); });
     }
   } else if (method == cdp::kRuntimeConsoleAPICalled || method == cdp::kRuntimeExceptionThrown) {
     if (!routines.console) return;
@@ -167,7 +164,8 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     const Json& frames = stack.value("callFrames", Json::array());
     const Json top = frames.empty() ? Json::object() : frames[0];
     CallString text(message), source(top.value("url", std::string())), trace(StackText(stack));
-    routine.fn(id, routine.param, level, text, source, static_cast<unsigned>(top.value("lineNumber", 0) + 1), trace);
+    const auto line = static_cast<unsigned>(top.value("lineNumber", 0) + 1);
+    CallRoutine(engine, id, [&] { routine.fn(id, routine.param, level, text, source, line, trace); });
   } else if (method == cdp::kRuntimeExecutionContextCreated) {
     const Json& context = params.value("context", Json::object());
     const Json& aux = context.value("auxData", Json::object());
@@ -176,16 +174,19 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     const int world = aux.value("isDefault", false) ? 0 : 1;
     if (routines.didCreateScriptContext) {
       const auto routine = routines.didCreateScriptContext;
-      routine.fn(id, routine.param, engine.FrameHandle(id, frameId), static_cast<wkeScriptContext>(contextId), 0,
-                 world);
+      const std::uint32_t frame = engine.FrameHandle(id, frameId);
+      CallRoutine(engine, id,
+                  [&] { routine.fn(id, routine.param, frame, static_cast<wkeScriptContext>(contextId), 0, world); });
     }
   } else if (method == cdp::kRuntimeExecutionContextDestroyed || method == cdp::kRuntimeExecutionContextsCleared) {
     for (const auto& context : released) {
       if (!routines.willReleaseScriptContext) return;
       const auto routine = routines.willReleaseScriptContext;
-      routine.fn(id, routine.param, engine.FrameHandle(id, context.second.frameId),
-                 static_cast<wkeScriptContext>(context.first), context.second.worldId);
-      if (!alive()) return;
+      const std::uint32_t frame = engine.FrameHandle(id, context.second.frameId);
+      if (!CallRoutine(engine, id, [&] {
+            routine.fn(id, routine.param, frame, static_cast<wkeScriptContext>(context.first), context.second.worldId);
+          }))
+        return;
     }
   } else if (method == cdp::kPageWindowOpen) {
     // A link the DevTools front end opens (its help pages) must not replace
@@ -201,13 +202,14 @@ void View::NotifyRoutines(const std::string& method, const Json& params, bool lo
     const wkeWindowFeatures features = Features(params.value("windowFeatures", Json::array()));
     CallString url(address);
     const int type = params.value("userGesture", false) ? WKE_NAVIGATION_TYPE_LINKCLICK : WKE_NAVIGATION_TYPE_OTHER;
-    const wkeWebView target = routine.fn(id, routine.param, type, url, &features);
+    wkeWebView target = 0;
+    CallRoutine(engine, id, [&] { target = routine.fn(id, routine.param, type, url, &features); });
     if (View* other = target ? engine.FindView(target) : nullptr) other->Navigate(address);
   }
 }
 
-void View::FinishLoad() {
-  if (!routines.loadingFinish) return;
+bool View::FinishLoad() {
+  if (!routines.loadingFinish) return true;
   const auto routine = routines.loadingFinish;
   int result = WKE_LOADING_SUCCEEDED;
   std::string reason;
@@ -216,7 +218,8 @@ void View::FinishLoad() {
     reason = failReason_.empty() ? "net::ERR_FAILED" : failReason_;
   }
   CallString url(url_), why(reason);
-  routine.fn(id_, routine.param, url, result, why);
+  const std::uint32_t id = id_;
+  return CallRoutine(engine_, id, [&] { routine.fn(id, routine.param, url, result, why); }) != nullptr;
 }
 
 void View::OnDialog(const Json& params) {
@@ -231,15 +234,15 @@ void View::OnDialog(const Json& params) {
   if (type == "alert" && routines.alert) {
     const auto routine = routines.alert;
     CallString text(message);
-    routine.fn(id, routine.param, text);
+    CallRoutine(engine, id, [&] { routine.fn(id, routine.param, text); });
   } else if ((type == "confirm" || type == "beforeunload") && routines.confirm) {
     const auto routine = routines.confirm;
     CallString text(message);
-    accept = routine.fn(id, routine.param, text) & 0xFF;
+    CallRoutine(engine, id, [&] { accept = routine.fn(id, routine.param, text) & 0xFF; });
   } else if (type == "prompt" && routines.prompt) {
     const auto routine = routines.prompt;
     CallString text(message), preset(defaultText), result(defaultText);
-    accept = routine.fn(id, routine.param, text, preset, result) & 0xFF;
+    CallRoutine(engine, id, [&] { accept = routine.fn(id, routine.param, text, preset, result) & 0xFF; });
     const char* answer = ProcessStrings().Utf8(result);
     promptText = answer ? answer : "";
   } else {
@@ -256,16 +259,18 @@ void View::OnDialog(const Json& params) {
 }
 
 void View::OnBinding(const Json& params) {
+  Engine& engine = engine_;
+  const std::uint32_t id = id_;
   const std::string binding = params.value("name", std::string());
   const std::string payload = params.value("payload", std::string());
   if (binding == "__keloTitle" && routines.title) {
     const auto routine = routines.title;
     CallString title(payload);
-    routine.fn(id_, routine.param, title);
+    CallRoutine(engine, id, [&] { routine.fn(id, routine.param, title); });
   } else if (binding == "__keloHover" && routines.mouseOverUrl) {
     const auto routine = routines.mouseOverUrl;
     CallString url(payload);
-    routine.fn(id_, routine.param, url);
+    CallRoutine(engine, id, [&] { routine.fn(id, routine.param, url); });
   } else if (binding == "__keloMedia" && routines.willMediaLoad) {
     const auto routine = routines.willMediaLoad;
     const Json media = Json::parse(payload, nullptr, false);
@@ -276,7 +281,7 @@ void View::OnBinding(const Json& params) {
     info.height = media.value("height", 0);
     info.duration = media.value("duration", 0.0);
     const std::string url = media.value("url", std::string());
-    routine.fn(id_, routine.param, url.c_str(), &info);
+    CallRoutine(engine, id, [&] { routine.fn(id, routine.param, url.c_str(), &info); });
   }
 }
 

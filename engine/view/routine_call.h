@@ -1,0 +1,22 @@
+// Calling a routine a program registered on a view. The routine may destroy
+// that view (wkeDestroyWebView) or any other, or call back into the engine,
+// which then handles queued events: no pointer to a view taken before the
+// call may be used after it. The view is looked up again by its id instead
+// (ids are never reused; a destroyed view's memory is only let go once the
+// outermost engine call ends, see EngineEntry).
+#pragma once
+#include <cstdint>
+#include <utility>
+
+namespace engine {
+
+// Runs `call` (the routine's call) and answers the view of `viewId` as it
+// is afterwards: null when the routine destroyed it. `views` is whatever
+// finds views by id.
+template <typename Views, typename Call>
+auto* CallRoutine(Views& views, std::uint32_t viewId, Call&& call) {
+  std::forward<Call>(call)();
+  return views.FindView(viewId);
+}
+
+}  // namespace engine
