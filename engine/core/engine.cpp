@@ -11,6 +11,7 @@
 #include "engine/view/frame_decoder.h"
 #include "engine/view/routine_call.h"
 #include "engine/view/view.h"
+#include "engine/view/view_events.h"
 
 namespace engine {
 
@@ -230,7 +231,7 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
   if (!viewId && method != cdp::kTargetDetachedFromTarget) return;
   auto shared = std::make_shared<Json>(std::move(params));
   dispatcher_->Post([this, viewId, method, shared] {
-    if (View* view = views_.Find(viewId)) view->HandleEvent(method, *shared);
+    if (View* view = views_.Find(viewId)) HandleViewEvent(*view, method, *shared);
   });
 }
 

@@ -76,8 +76,6 @@ class View {
   bool Open();
   // Sets a replacing page up as the old one was (switches, request pausing).
   void Reopen();
-  // A protocol event of this page, on the UI thread.
-  void HandleEvent(const std::string& method, const Json& params);
   // A decoded paint frame, on the UI thread.
   void OnFrame(DecodedFrame&& frame);
   // Shared with the reader thread, which settles the requests they name.
@@ -168,6 +166,11 @@ class View {
   std::u16string wideOut;
 
  private:
+  // The handlers of the page's events (see view_events.h).
+  friend class PageEvents;
+  friend class RuntimeEvents;
+  friend class InspectorEvents;
+
   void ResetLoad(bool loading);
   // The wall-clock time (ms since 1970, the page's Date.now()) after which
   // a script run of `timeout` must not start; shortens the timeout while
@@ -179,16 +182,8 @@ class View {
   // A navigation this view asked for: until the browser reports it started,
   // load events still coming for the page before belong to that page.
   void BeginOwnNavigation();
-  // Calls the routines an event concerns; the last thing HandleEvent does,
-  // since a routine may destroy this view.
-  // `released`: the script contexts the event ended.
-  void NotifyRoutines(const std::string& method, const Json& params, bool loadEnded,
-                      const FrameTree::Contexts& released);
-  void OnDialog(const Json& params);
-  void OnBinding(const Json& params);
   // Tells the load routine the load has ended; false when it destroyed the view.
   bool FinishLoad();
-  void OnFrameNavigated(const Json& frame);
   void AddOverride(RequestOverride entry);
   bool RefreshFromFrameTree();
 

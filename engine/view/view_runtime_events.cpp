@@ -1,0 +1,185 @@
+// Events of the Runtime domain: script contexts, the page watch's bindings
+// and what the page's scripts write to the console or throw.
+#include <cstdio>
+#include <map>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/protocol/protocol_methods.h"
+#include "engine/view/call_string.h"
+#include "engine/view/routine_call.h"
+#include "engine/view/view.h"
+#include "engine/view/view_events.h"
+
+namespace engine {
+namespace {
+
+int ConsoleLevel(const std::string& type) {
+  if (type == "debug") return wkeLevelDebug;
+  if (type == "info") return wkeLevelInfo;
+  if (type == "warning") return wkeLevelWarning;
+  if (type == "error" || type == "assert") return wkeLevelError;
+  return wkeLevelLog;
+}
+
+std::string ValueText(const Json& value) {
+  if (value.contains("value")) {
+    const Json& v = value["value"];
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    if (v.is_number()) {
+      const double d = v.get<double>();
+      char text[64];
+      snprintf(text, sizeof(text), "%.15g", d);
+      return text;
+    }
+    return v.dump();
+  }
+  if (value.contains("unserializableValue")) return value.value("unserializableValue", std::string());
+  if (value.contains("description")) return value.value("description", std::string());
+  return value.value("type", std::string());
+}
+
+std::string StackText(const Json& stack) {
+  std::string text;
+  for (const Json& frame : stack.value("callFrames", Json::array())) {
+    const std::string function = frame.value("functionName", std::string());
+    text += "    at " + (function.empty() ? std::string("<anonymous>") : function) + " (" +
+            frame.value("url", std::string()) + ":" + std::to_string(frame.value("lineNumber", 0) + 1) + ":" +
+            std::to_string(frame.value("columnNumber", 0) + 1) + ")\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+class RuntimeEvents {
+ public:
+  explicit RuntimeEvents(View& view) : view_(view), engine_(view.engine_), id_(view.id_) {}
+  void Handle(const std::string& method, const Json& params);
+
+ private:
+  void ContextCreated(const Json& params);
+  void ContextDestroyed(const Json& params) {
+    Released(view_.frames_.RemoveContext(params.value("executionContextId", 0)));
+  }
+  void ContextsCleared(const Json&) { Released(view_.frames_.ClearContexts()); }
+  void BindingCalled(const Json& params);
+  void ConsoleApiCalled(const Json& params);
+  void ExceptionThrown(const Json& params);
+  // Tells the routine of script contexts going of each.
+  void Released(const FrameTree::Contexts& contexts);
+  // Tells the console routine of a message and where it came from.
+  void Console(int level, const std::string& message, const Json& stack);
+
+  View& view_;
+  Engine& engine_;
+  const std::uint32_t id_;
+};
+
+void HandleRuntimeEvent(View& view, const std::string& method, const Json& params) {
+  RuntimeEvents(view).Handle(method, params);
+}
+
+void RuntimeEvents::Handle(const std::string& method, const Json& params) {
+  using Handler = void (RuntimeEvents::*)(const Json&);
+  static const std::map<std::string_view, Handler> kEvents = {
+      {cdp::kRuntimeExecutionContextCreated, &RuntimeEvents::ContextCreated},
+      {cdp::kRuntimeExecutionContextDestroyed, &RuntimeEvents::ContextDestroyed},
+      {cdp::kRuntimeExecutionContextsCleared, &RuntimeEvents::ContextsCleared},
+      {cdp::kRuntimeBindingCalled, &RuntimeEvents::BindingCalled},
+      {cdp::kRuntimeConsoleAPICalled, &RuntimeEvents::ConsoleApiCalled},
+      {cdp::kRuntimeExceptionThrown, &RuntimeEvents::ExceptionThrown}};
+  const auto event = kEvents.find(method);
+  if (event != kEvents.end()) (this->*(event->second))(params);
+}
+
+void RuntimeEvents::ContextCreated(const Json& params) {
+  const Json& context = params.value("context", Json::object());
+  const Json& aux = context.value("auxData", Json::object());
+  const std::string frameId = aux.value("frameId", std::string());
+  const int contextId = context.value("id", 0);
+  const bool isDefault = aux.value("isDefault", false);
+  view_.frames_.AddContext(contextId, frameId, isDefault);
+  if (!view_.routines.didCreateScriptContext) return;
+  const auto routine = view_.routines.didCreateScriptContext;
+  const std::uint32_t frame = engine_.FrameHandle(id_, frameId);
+  CallRoutine(engine_, id_, [&] {
+    routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(contextId), 0, isDefault ? 0 : 1);
+  });
+}
+
+void RuntimeEvents::Released(const FrameTree::Contexts& contexts) {
+  for (const auto& context : contexts) {
+    // Looked up each time: a routine may take itself off.
+    if (!view_.routines.willReleaseScriptContext) return;
+    const auto routine = view_.routines.willReleaseScriptContext;
+    const std::uint32_t frame = engine_.FrameHandle(id_, context.second.frameId);
+    if (!CallRoutine(engine_, id_, [&] {
+          routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(context.first), context.second.worldId);
+        }))
+      return;
+  }
+}
+
+void RuntimeEvents::BindingCalled(const Json& params) {
+  const std::string binding = params.value("name", std::string());
+  const std::string payload = params.value("payload", std::string());
+  if (binding == "__keloCursor") view_.settings.cursor = payload;
+  if (binding == "__keloTitle") view_.title_ = payload;
+  if (binding == "__keloCaret") view_.caret_ = payload;
+  const ViewRoutines& routines = view_.routines;
+  if (binding == "__keloTitle" && routines.title) {
+    const auto routine = routines.title;
+    CallString title(payload);
+    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, title); });
+  } else if (binding == "__keloHover" && routines.mouseOverUrl) {
+    const auto routine = routines.mouseOverUrl;
+    CallString url(payload);
+    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, url); });
+  } else if (binding == "__keloMedia" && routines.willMediaLoad) {
+    const auto routine = routines.willMediaLoad;
+    const Json media = Json::parse(payload, nullptr, false);
+    if (!media.is_object()) return;
+    wkeMediaLoadInfo info{};
+    info.size = static_cast<int>(sizeof(info));
+    info.width = media.value("width", 0);
+    info.height = media.value("height", 0);
+    info.duration = media.value("duration", 0.0);
+    const std::string url = media.value("url", std::string());
+    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, url.c_str(), &info); });
+  }
+}
+
+void RuntimeEvents::ConsoleApiCalled(const Json& params) {
+  if (!view_.routines.console) return;
+  std::string message;
+  for (const Json& arg : params.value("args", Json::array())) message += (message.empty() ? "" : " ") + ValueText(arg);
+  Console(ConsoleLevel(params.value("type", std::string())), message, params.value("stackTrace", Json::object()));
+}
+
+void RuntimeEvents::ExceptionThrown(const Json& params) {
+  if (!view_.routines.console) return;
+  const Json& details = params.value("exceptionDetails", Json::object());
+  const Json& exception = details.value("exception", Json::object());
+  const std::string message =
+      exception.contains("description") ? ValueText(exception) : details.value("text", std::string());
+  Json stack = details.value("stackTrace", Json::object());
+  if (!stack.contains("callFrames"))
+    stack = {{"callFrames", Json::array({{{"url", details.value("url", std::string())},
+                                          {"lineNumber", details.value("lineNumber", 0)},
+                                          {"columnNumber", details.value("columnNumber", 0)}}})}};
+  Console(wkeLevelError, message, stack);
+}
+
+void RuntimeEvents::Console(int level, const std::string& message, const Json& stack) {
+  if (!view_.routines.console) return;
+  const auto routine = view_.routines.console;
+  const Json& frames = stack.value("callFrames", Json::array());
+  const Json top = frames.empty() ? Json::object() : frames[0];
+  CallString text(message), source(top.value("url", std::string())), trace(StackText(stack));
+  const auto line = static_cast<unsigned>(top.value("lineNumber", 0) + 1);
+  CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, level, text, source, line, trace); });
+}
+
+}  // namespace engine
