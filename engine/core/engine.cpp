@@ -263,9 +263,6 @@ void Engine::DestroyView(std::uint32_t id) {
     std::lock_guard<std::mutex> lock(sessionsMutex_);
     viewsBySession_.erase(view->SessionId());
   }
-  for (auto it = frames_.begin(); it != frames_.end();) it = it->second.view == id ? frames_.erase(it) : std::next(it);
-  for (auto it = execStates_.begin(); it != execStates_.end();)
-    it = it->second.first == id ? execStates_.erase(it) : std::next(it);
   if (Alive()) {
     ClosePage(view->TargetId(), view->BrowserContextId());
     if (!view->BrowserContextId().empty())
@@ -445,28 +442,6 @@ bool Engine::OpenPage(const std::string& browserContextId, std::string& targetId
 
 void Engine::ForgetFrames(std::uint32_t view) {
   if (decoder_) decoder_->Forget(view);
-}
-
-std::uint32_t Engine::FrameHandle(std::uint32_t view, const std::string& frameId) {
-  if (frameId.empty()) return 0;
-  for (const auto& entry : frames_)
-    if (entry.second.view == view && entry.second.frameId == frameId) return entry.first;
-  const std::uint32_t handle = nextFrame_++;
-  frames_[handle] = FrameRef{view, frameId};
-  return handle;
-}
-
-const FrameRef* Engine::FindFrame(std::uint32_t handle) const {
-  const auto it = frames_.find(handle);
-  return it == frames_.end() ? nullptr : &it->second;
-}
-
-std::uint32_t Engine::ExecState(std::uint32_t view, std::uint32_t frame) {
-  for (const auto& entry : execStates_)
-    if (entry.second.first == view && entry.second.second == frame) return entry.first;
-  const std::uint32_t id = nextExec_++;
-  execStates_[id] = {view, frame};
-  return id;
 }
 
 View* ViewOf(std::uint32_t id) {

@@ -32,11 +32,6 @@ inline constexpr std::chrono::milliseconds kCommandTimeout{15000};
 inline constexpr std::chrono::milliseconds kScriptTimeout{60000};
 inline constexpr std::chrono::milliseconds kScriptWhileNavigatingTimeout{8000};
 
-struct FrameRef {
-  std::uint32_t view = 0;
-  std::string frameId;
-};
-
 class Engine {
  public:
   static Engine* Get() { return instance_; }
@@ -90,12 +85,6 @@ class Engine {
   // Closes the DevTools window of a view, if it has one.
   void CloseDevtools(std::uint32_t view);
 
-  // Frame handles: one per (view, frame id), stable while the view lives.
-  std::uint32_t FrameHandle(std::uint32_t view, const std::string& frameId);
-  const FrameRef* FindFrame(std::uint32_t handle) const;
-  // Script states: one per frame handle (0 stands for a view's main frame).
-  std::uint32_t ExecState(std::uint32_t view, std::uint32_t frame);
-
   // Lets the pages of a browser context (empty: the default one) download,
   // into the staging folder, with news of each download.
   void AllowDownloads(const std::string& browserContextId);
@@ -147,11 +136,6 @@ class Engine {
   void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
   void OnDownload(const Json& params);          // UI thread
   void OnDownloadProgress(const Json& params);  // UI thread
-
-  std::map<std::uint32_t, FrameRef> frames_;
-  std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> execStates_;  // id -> (view, frame)
-  std::uint32_t nextFrame_ = 1;
-  std::uint32_t nextExec_ = 1;
 
   ScriptValues values_;
   std::string defaultUserAgent_;

@@ -10,11 +10,9 @@ namespace {
 // not a live frame of that view.
 View* FrameView(wkeWebView id, wkeWebFrameHandle frame, std::string& frameId) {
   View* view = ViewOf(id);
-  Engine* engine = Engine::Get();
-  if (!view || !engine) return nullptr;
-  const FrameRef* ref = engine->FindFrame(frame);
-  if (!ref || ref->view != id || !view->HasFrame(ref->frameId)) return nullptr;
-  frameId = ref->frameId;
+  const std::string* known = view ? view->FrameOfHandle(frame) : nullptr;
+  if (!known || !view->HasFrame(*known)) return nullptr;
+  frameId = *known;
   return view;
 }
 
@@ -59,7 +57,7 @@ jsValue WKE_CALL wkeRunJsByFrame(wkeWebView id, wkeWebFrameHandle frame, const c
 jsExecState WKE_CALL wkeGlobalExec(wkeWebView id) {
   return Guarded<jsExecState>(0, [&]() -> jsExecState {
     View* view = ViewOf(id);
-    return view ? Engine::Get()->ExecState(id, 0) : 0;
+    return view ? view->ExecState(0) : 0;
   });
 }
 
@@ -67,7 +65,7 @@ jsExecState WKE_CALL wkeGetGlobalExecByFrame(wkeWebView id, wkeWebFrameHandle fr
   return Guarded<jsExecState>(0, [&]() -> jsExecState {
     std::string frameId;
     View* view = FrameView(id, frame, frameId);
-    return view ? Engine::Get()->ExecState(id, frame) : 0;
+    return view ? view->ExecState(frame) : 0;
   });
 }
 
@@ -113,7 +111,7 @@ void WKE_CALL wkeWebFrameGetMainWorldScriptContext(wkeWebView id, wkeWebFrameHan
     if (!context) return;
     *context = 0;
     std::string frameId;
-    if (FrameView(id, frame, frameId)) *context = Engine::Get()->ExecState(id, frame);
+    if (View* view = FrameView(id, frame, frameId)) *context = view->ExecState(frame);
   });
 }
 

@@ -96,5 +96,38 @@ TEST(FrameTree, ClearedContextsAreAllTold) {
   EXPECT_TRUE(tree.Has("C")) << "frames stay";
 }
 
+TEST(FrameTree, HandlesAreStableTheTreesOwnAndNeverReused) {
+  FrameTree tree = PageWithChild();
+  FrameTree other = PageWithChild();  // another view's page, of the same frame ids
+  EXPECT_EQ(tree.Handle(""), 0u);
+  const std::uint32_t main = tree.Handle("M");
+  const std::uint32_t child = tree.Handle("C");
+  EXPECT_NE(main, 0u);
+  EXPECT_NE(main, child);
+  EXPECT_EQ(tree.Handle("M"), main) << "one handle per frame";
+  ASSERT_NE(tree.FrameOfHandle(child), nullptr);
+  EXPECT_EQ(*tree.FrameOfHandle(child), "C");
+  EXPECT_EQ(tree.FrameOfHandle(0), nullptr);
+
+  const std::uint32_t otherMain = other.Handle("M");
+  EXPECT_NE(otherMain, main) << "handles are unique in the process";
+  EXPECT_EQ(tree.FrameOfHandle(otherMain), nullptr) << "another tree's handle is no frame here";
+  EXPECT_EQ(other.FrameOfHandle(main), nullptr);
+
+  const std::uint32_t state = tree.ExecState(0);
+  EXPECT_NE(state, 0u);
+  EXPECT_EQ(tree.ExecState(0), state);
+  EXPECT_NE(tree.ExecState(child), state);
+  EXPECT_NE(other.ExecState(0), state);
+
+  // A page replaced: its frames go, the handles handed out stay what they were.
+  tree.Clear();
+  EXPECT_FALSE(tree.Has("C"));
+  ASSERT_NE(tree.FrameOfHandle(child), nullptr);
+  EXPECT_EQ(*tree.FrameOfHandle(child), "C");
+  EXPECT_EQ(tree.Handle("C"), child);
+  EXPECT_EQ(tree.ExecState(0), state);
+}
+
 }  // namespace
 }  // namespace engine

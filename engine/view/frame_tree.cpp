@@ -1,6 +1,53 @@
 #include "engine/view/frame_tree.h"
 
+#include <utility>
+
 namespace engine {
+namespace {
+
+// Handles are unique in the process: a stale handle of a destroyed view or
+// an engine stopped before misses rather than finds another frame. UI
+// thread only, like the trees.
+std::uint32_t NextFrameHandle() {
+  static std::uint32_t next = 0;
+  return ++next;
+}
+
+std::uint32_t NextExecState() {
+  static std::uint32_t next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+void FrameTree::Clear() {
+  Handles handles = std::move(handles_);
+  *this = FrameTree();
+  handles_ = std::move(handles);
+}
+
+std::uint32_t FrameTree::Handle(const std::string& frameId) {
+  if (frameId.empty()) return 0;
+  const auto known = handles_.byFrame.find(frameId);
+  if (known != handles_.byFrame.end()) return known->second;
+  const std::uint32_t handle = NextFrameHandle();
+  handles_.byFrame.emplace(frameId, handle);
+  handles_.frames.emplace(handle, frameId);
+  return handle;
+}
+
+const std::string* FrameTree::FrameOfHandle(std::uint32_t handle) const {
+  const auto it = handles_.frames.find(handle);
+  return it == handles_.frames.end() ? nullptr : &it->second;
+}
+
+std::uint32_t FrameTree::ExecState(std::uint32_t frameHandle) {
+  const auto known = handles_.execStates.find(frameHandle);
+  if (known != handles_.execStates.end()) return known->second;
+  const std::uint32_t state = NextExecState();
+  handles_.execStates.emplace(frameHandle, state);
+  return state;
+}
 
 void FrameTree::SetFrame(const std::string& frameId, std::string url, bool main) {
   urls_[frameId] = std::move(url);

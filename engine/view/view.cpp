@@ -280,9 +280,9 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
                  {"awaitPromise", false}};
   std::string frameId = frames_.MainId();
   if (frameHandle != 0) {
-    const FrameRef* frame = engine_.FindFrame(frameHandle);
-    if (!frame || frame->view != id_) return {};
-    frameId = frame->frameId;
+    const std::string* frame = frames_.FrameOfHandle(frameHandle);
+    if (!frame) return {};
+    frameId = *frame;
   }
   const std::optional<int> context = frames_.DefaultContext(frameId);
   if (context)
@@ -319,7 +319,7 @@ bool View::Title(std::string& title) const {
 
 std::uint32_t View::MainFrameHandle() {
   if (frames_.MainId().empty()) RefreshFromFrameTree();
-  return engine_.FrameHandle(id_, frames_.MainId());
+  return frames_.Handle(frames_.MainId());
 }
 
 void View::Resize(int width, int height) {

@@ -125,8 +125,10 @@ class View {
   bool Title(std::string& title) const;
   const std::string& Caret() const { return caret_; }
 
-  // Frames
+  // Frames, and the handles the engine's callers know them by (see FrameTree).
   std::uint32_t MainFrameHandle();
+  const std::string* FrameOfHandle(std::uint32_t handle) const { return frames_.FrameOfHandle(handle); }
+  std::uint32_t ExecState(std::uint32_t frameHandle) { return frames_.ExecState(frameHandle); }
   bool HasFrame(const std::string& frameId) const { return frames_.Has(frameId); }
   bool IsMainFrame(const std::string& frameId) const { return frames_.IsMain(frameId); }
   bool IsRemoteFrame(const std::string& frameId) const { return frames_.IsRemote(frameId); }

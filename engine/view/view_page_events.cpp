@@ -146,7 +146,7 @@ void PageEvents::UrlChanged(const std::string& frameId) {
   if (!routines.url2) return;
   const auto routine = routines.url2;
   CallString url(main ? view_.url_ : view_.frames_.Url(frameId));
-  const std::uint32_t frame = engine_.FrameHandle(id_, frameId);
+  const std::uint32_t frame = view_.frames_.Handle(frameId);
   CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, frame, url); });
 }
 
@@ -197,7 +197,7 @@ void PageEvents::LifecycleEvent(const Json& params) {
   }
   if (!routines.documentReady2) return;
   const auto routine = routines.documentReady2;
-  const std::uint32_t frame = engine_.FrameHandle(id_, frameId);
+  const std::uint32_t frame = view_.frames_.Handle(frameId);
   CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, frame); });
 }
 

@@ -103,7 +103,7 @@ void RuntimeEvents::ContextCreated(const Json& params) {
   view_.frames_.AddContext(contextId, frameId, isDefault);
   if (!view_.routines.didCreateScriptContext) return;
   const auto routine = view_.routines.didCreateScriptContext;
-  const std::uint32_t frame = engine_.FrameHandle(id_, frameId);
+  const std::uint32_t frame = view_.frames_.Handle(frameId);
   CallRoutine(engine_, id_, [&] {
     routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(contextId), 0, isDefault ? 0 : 1);
   });
@@ -114,7 +114,7 @@ void RuntimeEvents::Released(const FrameTree::Contexts& contexts) {
     // Looked up each time: a routine may take itself off.
     if (!view_.routines.willReleaseScriptContext) return;
     const auto routine = view_.routines.willReleaseScriptContext;
-    const std::uint32_t frame = engine_.FrameHandle(id_, context.second.frameId);
+    const std::uint32_t frame = view_.frames_.Handle(context.second.frameId);
     if (!CallRoutine(engine_, id_, [&] {
           routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(context.first), context.second.worldId);
         }))
