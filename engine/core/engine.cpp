@@ -73,7 +73,7 @@ bool Engine::Connect(std::string& error) {
   }
   defaultUserAgent_ = version.value.value("userAgent", std::string());
   // New windows a page opens are announced here; the view's routine decides
-  // where they go (see View::OnWindowOpen), the browser's own page is closed.
+  // where they go (see PageEvents::WindowOpen), the browser's own page is closed.
   Call(cdp::kTargetSetDiscoverTargets, {{"discover", true}});
   downloads_ = std::make_unique<DownloadFiles>(process_->UserDataDir() + "\\Downloads");
   AllowDownloads({});

@@ -19,6 +19,7 @@
 #include "engine/process/browser_process.h"
 #include "engine/protocol/cdp_connection.h"
 #include "engine/protocol/websocket_client.h"
+#include "engine/view/view_host.h"
 
 namespace engine {
 
@@ -26,13 +27,7 @@ class View;
 class FrameDecoder;
 class DevtoolsWindow;
 
-// Time limits of waiting calls: page scripts may run long; other commands
-// answer at once unless the browser is stuck.
-inline constexpr std::chrono::milliseconds kCommandTimeout{15000};
-inline constexpr std::chrono::milliseconds kScriptTimeout{60000};
-inline constexpr std::chrono::milliseconds kScriptWhileNavigatingTimeout{8000};
-
-class Engine {
+class Engine final : public ViewHost {
  public:
   static Engine* Get() { return instance_; }
   static bool Start(std::string& error);
@@ -42,28 +37,28 @@ class Engine {
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-  ~Engine();
+  ~Engine() override;
 
   // A command answered while the UI thread keeps handling engine events.
   CdpResult Call(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
-                 std::chrono::milliseconds timeout = kCommandTimeout);
+                 std::chrono::milliseconds timeout = kCommandTimeout) override;
   // A command whose answer nobody waits for; `done` runs on the UI thread.
   void Send(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
-            std::function<void(CdpResult&&)> done = {});
+            std::function<void(CdpResult&&)> done = {}) override;
   // Browser commands for the layers below; failing at once once the
   // browser is gone.
   BrowserCall BrowserCaller();
   // A page's load has ended: the cookie jar file is brought up to date.
-  void NoteCookiesMayHaveChanged();
+  void NoteCookiesMayHaveChanged() override;
   // Handles queued engine events now (every export starts with this).
   void Drain() { dispatcher_->Drain(); }
   bool Alive() const { return !connection_->IsClosed(); }
   // Whether a page's session still takes commands.
-  bool SessionAlive(const std::string& sessionId) const { return !connection_->SessionFailed(sessionId); }
+  bool SessionAlive(const std::string& sessionId) const override { return !connection_->SessionFailed(sessionId); }
   // The user agent pages have unless a view sets its own.
   const std::string& DefaultUserAgent() const { return defaultUserAgent_; }
 
-  std::uint32_t CreateView();
+  std::uint32_t CreateView() override;
   // Makes a new page (in `browserContextId` when given) and attaches to it;
   // false when the browser refuses.
   bool OpenPage(const std::string& browserContextId, std::string& targetId, std::string& sessionId);
@@ -71,9 +66,9 @@ class Engine {
   // old context is disposed of when it is another), closing the old one;
   // the caller then opens the view again (View::Reopen). False when the
   // browser refuses, the view keeping its page.
-  bool ReplacePage(View& view, const std::string& browserContextId);
-  void DestroyView(std::uint32_t id);
-  View* FindView(std::uint32_t id) const { return views_.Find(id); }
+  bool ReplacePage(View& view, const std::string& browserContextId) override;
+  void DestroyView(std::uint32_t id) override;
+  View* FindView(std::uint32_t id) const override { return views_.Find(id); }
   template <typename F>
   void ForEachView(F&& f) const {
     views_.ForEach(f);
@@ -83,7 +78,7 @@ class Engine {
   // front; false when there is no such view or the window cannot be made.
   bool ShowDevtools(std::uint32_t view, const std::string& path);
   // Closes the DevTools window of a view, if it has one.
-  void CloseDevtools(std::uint32_t view);
+  void CloseDevtools(std::uint32_t view) override;
 
   // Lets the pages of a browser context (empty: the default one) download,
   // into the staging folder, with news of each download.
@@ -91,8 +86,9 @@ class Engine {
   DownloadFiles& Downloads() { return *downloads_; }
 
   ScriptValues& Values() { return values_; }
+  std::int64_t AddScriptValue(std::u16string text) override { return values_.Add(std::move(text)); }
   // Drops a view's frames still on their way (none once the decoder is gone).
-  void ForgetFrames(std::uint32_t view);
+  void ForgetFrames(std::uint32_t view) override;
   UiDispatcher& Dispatcher() { return *dispatcher_; }
 
  private:

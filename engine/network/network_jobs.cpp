@@ -5,12 +5,12 @@
 
 #include "base/ascii_text.h"
 #include "base/base64.h"
-#include "engine/core/engine.h"
 #include "engine/core/engine_strings.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/routine_call.h"
 #include "engine/view/view.h"
+#include "engine/view/view_host.h"
 
 namespace engine {
 namespace {
@@ -145,7 +145,7 @@ NetJob* FindJob(std::uint32_t id) {
   return it == LiveJobs().end() ? nullptr : it->second;
 }
 
-void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string& sessionId, const Json& params) {
+void HandlePausedRequest(ViewHost& host, std::uint32_t viewId, const std::string& sessionId, const Json& params) {
   const std::string requestId = params.value("requestId", std::string());
   const Json& request = params.value("request", Json::object());
   NetJob job;
@@ -157,7 +157,7 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
   job.responseHeaders = params.value("responseHeaders", Json::array());
   JobScope scope(job);
 
-  View* view = engine.FindView(viewId);
+  View* view = host.FindView(viewId);
   if (!job.responseStage) {
     // A frame's new document: the navigation routine may cancel it.
     if (view && view->routines.navigation && params.value("resourceType", std::string()) == "Document") {
@@ -165,10 +165,10 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
       const int type = view->TakeNavigationType(params.value("frameId", std::string()), job.method);
       const std::uint32_t url = ProcessStrings().Create(Utf8ToUtf16(job.url));
       int go = 0;
-      view = CallRoutine(engine, viewId, [&] { go = routine.fn(viewId, routine.param, type, url); });
+      view = CallRoutine(host, viewId, [&] { go = routine.fn(viewId, routine.param, type, url); });
       ProcessStrings().Delete(url);
       if (!(go & 0xFF)) {
-        engine.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
+        host.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "Aborted"}}, sessionId);
         return;
       }
     }
@@ -176,20 +176,20 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
     if (view && view->routines.loadUrlBegin) {
       const auto routine = view->routines.loadUrlBegin;
       // True (low byte) blocks the request, unless the routine answered it.
-      view = CallRoutine(engine, viewId,
+      view = CallRoutine(host, viewId,
                          [&] { blocked = (routine.fn(viewId, routine.param, job.url.c_str(), job.id) & 0xFF) != 0; });
     }
     if (job.dataSet) {
-      engine.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
+      host.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
       return;
     }
     if (blocked) {
-      engine.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
+      host.Send(cdp::kFetchFailRequest, {{"requestId", requestId}, {"errorReason", "BlockedByClient"}}, sessionId);
       return;
     }
     const bool wantResponse = job.hooked || (view && view->routines.response);
     if (job.hooked) HookedRequests().insert(requestId);
-    engine.Send(cdp::kFetchContinueRequest, ContinueParams(job, requestId, wantResponse), sessionId);
+    host.Send(cdp::kFetchContinueRequest, ContinueParams(job, requestId, wantResponse), sessionId);
     return;
   }
 
@@ -200,7 +200,7 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
   const std::string servedMime = job.mime;
   if (!params.contains("responseErrorReason")) {
     if (view && hooked && view->routines.loadUrlEnd) {
-      const CdpResult body = engine.Call(cdp::kFetchGetResponseBody, {{"requestId", requestId}}, sessionId);
+      const CdpResult body = host.Call(cdp::kFetchGetResponseBody, {{"requestId", requestId}}, sessionId);
       if (body.ok) {
         const std::string data = body.value.value("body", std::string());
         if (body.value.value("base64Encoded", false))
@@ -208,10 +208,10 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
         else
           job.body = data;
       }
-      view = engine.FindView(viewId);
+      view = host.FindView(viewId);
       if (view && view->routines.loadUrlEnd) {
         const auto routine = view->routines.loadUrlEnd;
-        view = CallRoutine(engine, viewId, [&] {
+        view = CallRoutine(host, viewId, [&] {
           routine.fn(viewId, routine.param, job.url.c_str(), job.id, job.body.data(),
                      static_cast<int>(job.body.size()));
         });
@@ -219,14 +219,14 @@ void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string
     }
     if (view && view->routines.response) {
       const auto routine = view->routines.response;
-      CallRoutine(engine, viewId, [&] { routine.fn(viewId, routine.param, job.url.c_str(), job.id); });
+      CallRoutine(host, viewId, [&] { routine.fn(viewId, routine.param, job.url.c_str(), job.id); });
     }
   }
   if (job.dataSet) {
     if (job.mime == servedMime) job.mime.clear();  // keep the served header as it was
-    engine.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
+    host.Send(cdp::kFetchFulfillRequest, FulfilParams(job, requestId), sessionId);
   } else {
-    engine.Send(cdp::kFetchContinueRequest, {{"requestId", requestId}}, sessionId);
+    host.Send(cdp::kFetchContinueRequest, {{"requestId", requestId}}, sessionId);
   }
 }
 

@@ -33,10 +33,10 @@ struct NetJob {
 // The job of a handle while its routine runs; null otherwise.
 NetJob* FindJob(std::uint32_t id);
 
-class Engine;
+class ViewHost;
 
 // A paused request (Fetch.requestPaused) of a view, on the UI thread; the
-// engine finds the view and carries the answer.
-void HandlePausedRequest(Engine& engine, std::uint32_t viewId, const std::string& sessionId, const Json& params);
+// host finds the view and carries the answer.
+void HandlePausedRequest(ViewHost& host, std::uint32_t viewId, const std::string& sessionId, const Json& params);
 
 }  // namespace engine

@@ -2,10 +2,10 @@
 
 #include <windowsx.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/engine_strings.h"
 #include "engine/node_api.h"
 #include "engine/view/view.h"
+#include "engine/view/view_host.h"
 
 namespace engine {
 namespace {
@@ -34,7 +34,7 @@ void WKE_CALL OnFrontEndPainted(wkeWebView, void* param, HDC, int x, int y, int 
   InvalidateRect(static_cast<DevtoolsWindow*>(param)->Window(), &changed, FALSE);
 }
 
-void PaintFrontEnd(Engine& engine, std::uint32_t frontEnd, HWND window) {
+void PaintFrontEnd(ViewHost& host, std::uint32_t frontEnd, HWND window) {
   const base::UniquePainting painting = base::BeginPainting(window);
   const HDC dc = painting.Get().dc;
   if (!dc) return;
@@ -42,7 +42,7 @@ void PaintFrontEnd(Engine& engine, std::uint32_t frontEnd, HWND window) {
   GetClientRect(window, &client);
   // Not a draining engine call: painting must not run routines that could
   // destroy this window halfway.
-  View* page = engine.FindView(frontEnd);
+  View* page = host.FindView(frontEnd);
   HDC surface = page ? page->ViewDc() : nullptr;
   const int width = page ? page->Width() : 0;
   const int height = page ? page->Height() : 0;
@@ -57,7 +57,7 @@ void PaintFrontEnd(Engine& engine, std::uint32_t frontEnd, HWND window) {
 
 }  // namespace
 
-std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(Engine& engine, const CreateArgs& args) {
+std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(ViewHost& host, const CreateArgs& args) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_DBLCLKS;
@@ -67,11 +67,11 @@ std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(Engine& engine, const Cre
   windowClass.lpszClassName = kDevtoolsWindowClass;
   if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
 
-  const std::uint32_t frontEnd = engine.CreateView();
+  const std::uint32_t frontEnd = host.CreateView();
   if (!frontEnd) return nullptr;
   // From here on the object owns the internal page: any failure closes it.
-  std::unique_ptr<DevtoolsWindow> self(new DevtoolsWindow(engine, args.inspectedView, frontEnd));
-  View* page = engine.FindView(frontEnd);
+  std::unique_ptr<DevtoolsWindow> self(new DevtoolsWindow(host, args.inspectedView, frontEnd));
+  View* page = host.FindView(frontEnd);
   if (!page) return nullptr;
   page->inspects = args.inspectedView;
   page->routines.title.Set(&OnFrontEndTitle, self.get());
@@ -82,13 +82,13 @@ std::unique_ptr<DevtoolsWindow> DevtoolsWindow::Create(Engine& engine, const Cre
   if (!window) return nullptr;
   self->window_.Reset(window);
   // Making the window resized the page, which ran engine events: look it up again.
-  page = engine.FindView(frontEnd);
+  page = host.FindView(frontEnd);
   if (!page) return nullptr;
   page->host = window;  // the front end's own dialogs belong to its window
   // Shown first, so the page has the window's size before it lays out.
   ShowWindow(window, SW_SHOWNORMAL);
   SetForegroundWindow(window);
-  if (View* shown = engine.FindView(frontEnd)) shown->Navigate(args.frontEndUrl);
+  if (View* shown = host.FindView(frontEnd)) shown->Navigate(args.frontEndUrl);
   return self;
 }
 
@@ -96,7 +96,7 @@ void DevtoolsWindow::UnregisterWindowClass() { UnregisterClassW(kDevtoolsWindowC
 
 DevtoolsWindow::~DevtoolsWindow() {
   if (HWND window = window_.Get()) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  engine_.DestroyView(frontEnd_);
+  host_.DestroyView(frontEnd_);
   // window_ goes last: DestroyWindow, with no object behind the window any more.
 }
 
@@ -123,16 +123,16 @@ LRESULT CALLBACK DevtoolsWindow::WindowProc(HWND window, UINT message, WPARAM wP
 // close this window (destroying the object): only copies of the members are
 // used after such a call.
 bool DevtoolsWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  Engine& engine = engine_;
+  ViewHost& host = host_;
   const std::uint32_t page = frontEnd_;
   const std::uint32_t inspected = inspected_;
   result = 0;
   switch (message) {
     case WM_CLOSE:
-      engine.CloseDevtools(inspected);
+      host.CloseDevtools(inspected);
       return true;
     case WM_PAINT:
-      PaintFrontEnd(engine, page, window);
+      PaintFrontEnd(host, page, window);
       return true;
     case WM_ERASEBKGND:
       result = 1;  // painting covers the whole client area

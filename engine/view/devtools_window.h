@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class Engine;
+class ViewHost;
 
 inline constexpr wchar_t kDevtoolsWindowClass[] = L"KeloDevtoolsWindow";
 
@@ -27,7 +27,7 @@ class DevtoolsWindow {
   };
   // Opens the internal page and the window and shows it; null when either
   // cannot be made.
-  static std::unique_ptr<DevtoolsWindow> Create(Engine& engine, const CreateArgs& args);
+  static std::unique_ptr<DevtoolsWindow> Create(ViewHost& host, const CreateArgs& args);
 
   DevtoolsWindow(const DevtoolsWindow&) = delete;
   DevtoolsWindow& operator=(const DevtoolsWindow&) = delete;
@@ -43,13 +43,13 @@ class DevtoolsWindow {
   void BringToFront();
 
  private:
-  DevtoolsWindow(Engine& engine, std::uint32_t inspected, std::uint32_t frontEnd)
-      : engine_(engine), inspected_(inspected), frontEnd_(frontEnd) {}
+  DevtoolsWindow(ViewHost& host, std::uint32_t inspected, std::uint32_t frontEnd)
+      : host_(host), inspected_(inspected), frontEnd_(frontEnd) {}
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Handles one message; true when it was handled and `result` holds the answer.
   bool Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-  Engine& engine_;
+  ViewHost& host_;
   const std::uint32_t inspected_;
   const std::uint32_t frontEnd_;
   base::UniqueWindow window_;

@@ -8,15 +8,16 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/view/view_host.h"
+
 namespace engine {
 
 // Runs `call` (the routine's call) and answers the view of `viewId` as it
-// is afterwards: null when the routine destroyed it. `views` is whatever
-// finds views by id.
-template <typename Views, typename Call>
-auto* CallRoutine(Views& views, std::uint32_t viewId, Call&& call) {
+// is afterwards: null when the routine destroyed it.
+template <typename Call>
+View* CallRoutine(const ViewHost& host, std::uint32_t viewId, Call&& call) {
   std::forward<Call>(call)();
-  return views.FindView(viewId);
+  return host.FindView(viewId);
 }
 
 }  // namespace engine

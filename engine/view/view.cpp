@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/base64.h"
-#include "engine/core/engine.h"
 #include "engine/network/socks_relay.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
@@ -50,28 +49,28 @@ const char kCaretWatchScript[] =
 
 }  // namespace
 
-View::View(Engine& engine, std::string targetId, std::string sessionId)
-    : engine_(engine), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
+View::View(ViewHost& owner, std::string targetId, std::string sessionId)
+    : host_(owner), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
 
 void View::KeepProxyRelay(std::unique_ptr<SocksRelay> relay) { proxyRelay_ = std::move(relay); }
 
-View::~View() { engine_.ForgetFrames(id_); }
+View::~View() { host_.ForgetFrames(id_); }
 
 CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
-  return engine_.Call(method, std::move(params), sessionId_, timeout);
+  return host_.Call(method, std::move(params), sessionId_, timeout);
 }
 
 BrowserCall View::Caller() {
   return [this](const std::string& method, Json params) { return Call(method, std::move(params)); };
 }
 
-void View::Send(const std::string& method, Json params) { engine_.Send(method, std::move(params), sessionId_); }
+void View::Send(const std::string& method, Json params) { host_.Send(method, std::move(params), sessionId_); }
 
 bool View::Open() {
   // Sent together; the answer of the last one means all were handled.
   for (const char* domain : {cdp::kPageEnable, cdp::kRuntimeEnable, cdp::kInspectorEnable})
-    engine_.Send(domain, Json::object(), sessionId_);
-  engine_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
+    host_.Send(domain, Json::object(), sessionId_);
+  host_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
   ApplyMetrics();
   // The page reports the cursor under the mouse through a binding.
   static const char kCursorScript[] =
@@ -83,19 +82,19 @@ bool View::Open() {
       "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
       "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
       "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
-  engine_.Send(cdp::kRuntimeAddBinding, {{"name", "__keloCursor"}}, sessionId_);
-  engine_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", kCursorScript}}, sessionId_);
-  engine_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
+  host_.Send(cdp::kRuntimeAddBinding, {{"name", "__keloCursor"}}, sessionId_);
+  host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", kCursorScript}}, sessionId_);
+  host_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
   for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia", "__keloCaret"})
-    engine_.Send(cdp::kRuntimeAddBinding, {{"name", binding}}, sessionId_);
+    host_.Send(cdp::kRuntimeAddBinding, {{"name", binding}}, sessionId_);
   for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
-    engine_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
-    engine_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
+    host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
+    host_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
   }
-  engine_.Send(cdp::kPageSetLifecycleEventsEnabled, {{"enabled", true}}, sessionId_);
-  engine_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
+  host_.Send(cdp::kPageSetLifecycleEventsEnabled, {{"enabled", true}}, sessionId_);
+  host_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
   // The first document's load event comes from the page's renderer and can
   // trail the browser's own events, landing on a navigation asked for right
   // after this. Once the page has finished that load (and its event has gone
@@ -117,7 +116,7 @@ void View::Reopen() {
 
 void View::ReplaceCrashedPage() {
   if (!crashed_) return;
-  if (engine_.ReplacePage(*this, browserContextId_)) Reopen();
+  if (host_.ReplacePage(*this, browserContextId_)) Reopen();
 }
 
 bool View::RefreshFromFrameTree() {
@@ -165,7 +164,7 @@ void View::UpdateFetch() {
     Call(cdp::kFetchEnable, {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
                              {"handleAuthRequests", login}});
   } else {
-    engine_.Send(cdp::kFetchDisable, Json::object(), sessionId_);
+    host_.Send(cdp::kFetchDisable, Json::object(), sessionId_);
   }
 }
 
@@ -196,32 +195,32 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   title_.clear();
   caret_.clear();
   frames_.Clear();
-  engine_.ForgetFrames(id_);
+  host_.ForgetFrames(id_);
 }
 
 void View::Navigate(const std::string& url) {
   ReplaceCrashedPage();
   BeginOwnNavigation();
-  engine_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_,
-               [&engine = engine_, id = id_, number = ownNavigations_](CdpResult&& result) {
-                 View* view = engine.FindView(id);
-                 if (!view || view->ownNavigations_ != number) return;
-                 const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
-                 if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
-                 if (!error.empty() && error != "net::ERR_ABORTED") {
-                   view->load_.failed = true;
-                   view->load_.succeeded = false;
-                   view->failReason_ = error;
-                 }
-               });
+  host_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_,
+             [&host = host_, id = id_, number = ownNavigations_](CdpResult&& result) {
+               View* view = host.FindView(id);
+               if (!view || view->ownNavigations_ != number) return;
+               const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
+               if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
+               if (!error.empty() && error != "net::ERR_ABORTED") {
+                 view->load_.failed = true;
+                 view->load_.succeeded = false;
+                 view->failReason_ = error;
+               }
+             });
 }
 
 void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
   Call(cdp::kPageNavigate, {{"url", "about:blank"}});
   Call(cdp::kPageSetDocumentContent, {{"frameId", frames_.MainId()}, {"html", htmlUtf8}});
-  engine_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
-               sessionId_);
+  host_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
+             sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
   const CdpResult title = Call(cdp::kRuntimeEvaluate, {{"expression", "document.title"}, {"returnByValue", true}});
   if (title.ok) title_ = title.value.value("result", Json::object()).value("value", title_);
@@ -247,7 +246,7 @@ void View::Reload() {
     return;
   }
   BeginOwnNavigation();
-  engine_.Send(cdp::kPageReload, Json::object(), sessionId_);
+  host_.Send(cdp::kPageReload, Json::object(), sessionId_);
 }
 
 void View::StopLoading() { Call(cdp::kPageStopLoading); }
@@ -308,11 +307,11 @@ std::int64_t View::DeadlineMs(std::chrono::milliseconds& timeout) const {
 
 std::int64_t View::RunToValue(const std::string& bodyUtf8, std::uint32_t frameHandle) {
   ScriptAnswer answer = RunFunctionBody(bodyUtf8, frameHandle, kScriptTimeout);
-  return engine_.Values().Add(answer.ok ? Utf8ToUtf16(answer.text) : u"undefined");
+  return host_.AddScriptValue(answer.ok ? Utf8ToUtf16(answer.text) : u"undefined");
 }
 
 bool View::Title(std::string& title) const {
-  if (crashed_ || !engine_.SessionAlive(sessionId_)) return false;
+  if (crashed_ || !host_.SessionAlive(sessionId_)) return false;
   title = title_;
   return true;
 }
@@ -328,7 +327,7 @@ void View::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  engine_.ForgetFrames(id_);
+  host_.ForgetFrames(id_);
   ApplyMetrics();
 }
 
@@ -346,14 +345,14 @@ void View::ApplySettings() {
   if (!settings.userAgent.empty()) {
     Json params = {{"userAgent", settings.userAgent}};
     if (!settings.platform.empty()) params["platform"] = settings.platform;
-    engine_.Send(cdp::kEmulationSetUserAgentOverride, params, sessionId_);
+    host_.Send(cdp::kEmulationSetUserAgentOverride, params, sessionId_);
   }
   if (transparent_) SetTransparent(true);
-  if (!settings.cspCheck) engine_.Send(cdp::kPageSetBypassCSP, {{"enabled", true}}, sessionId_);
-  if (settings.headless) engine_.Send(cdp::kPageStopScreencast, Json::object(), sessionId_);
+  if (!settings.cspCheck) host_.Send(cdp::kPageSetBypassCSP, {{"enabled", true}}, sessionId_);
+  if (settings.headless) host_.Send(cdp::kPageStopScreencast, Json::object(), sessionId_);
   if (settings.touchEnabled) {
-    engine_.Send(cdp::kEmulationSetTouchEmulationEnabled, {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
-    engine_.Send(cdp::kEmulationSetEmitTouchEventsForMouse, {{"enabled", true}}, sessionId_);
+    host_.Send(cdp::kEmulationSetTouchEmulationEnabled, {{"enabled", true}, {"maxTouchPoints", 1}}, sessionId_);
+    host_.Send(cdp::kEmulationSetEmitTouchEventsForMouse, {{"enabled", true}}, sessionId_);
   }
 }
 

@@ -17,11 +17,12 @@
 #include "engine/view/frame_decoder.h"
 #include "engine/view/frame_tree.h"
 #include "engine/view/paint_surface.h"
+#include "engine/view/view_host.h"
 #include "engine/view/view_routines.h"
 
 namespace engine {
 
-class Engine;
+class ViewHost;
 class SocksRelay;
 
 // What the view asks of the browser's frame stream.
@@ -62,7 +63,7 @@ struct ViewSettings {
 
 class View {
  public:
-  View(Engine& engine, std::string targetId, std::string sessionId);
+  View(ViewHost& owner, std::string targetId, std::string sessionId);
   View(const View&) = delete;
   View& operator=(const View&) = delete;
   ~View();
@@ -189,7 +190,7 @@ class View {
   void AddOverride(RequestOverride entry);
   bool RefreshFromFrameTree();
 
-  Engine& engine_;
+  ViewHost& host_;
   std::uint32_t id_ = 0;
   std::string targetId_;
   std::string sessionId_;

@@ -3,7 +3,6 @@
 #include <map>
 #include <string_view>
 
-#include "engine/core/engine.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/call_string.h"
@@ -50,7 +49,7 @@ wkeWindowFeatures Features(const Json& list) {
 
 class PageEvents {
  public:
-  explicit PageEvents(View& view) : view_(view), engine_(view.engine_), id_(view.id_) {}
+  explicit PageEvents(View& view) : view_(view), host_(view.host_), id_(view.id_) {}
   void Handle(const std::string& method, const Json& params);
 
  private:
@@ -71,7 +70,7 @@ class PageEvents {
   void UrlChanged(const std::string& frameId);
 
   View& view_;
-  Engine& engine_;
+  ViewHost& host_;
   const std::uint32_t id_;
 };
 
@@ -141,13 +140,13 @@ void PageEvents::UrlChanged(const std::string& frameId) {
   if (main && routines.url) {
     const auto routine = routines.url;
     CallString url(view_.url_);
-    if (!CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, url); })) return;
+    if (!CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url); })) return;
   }
   if (!routines.url2) return;
   const auto routine = routines.url2;
   CallString url(main ? view_.url_ : view_.frames_.Url(frameId));
   const std::uint32_t frame = view_.frames_.Handle(frameId);
-  CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, frame, url); });
+  CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, frame, url); });
 }
 
 void PageEvents::Detached(const Json& params) {
@@ -172,7 +171,7 @@ void PageEvents::LoadEventFired(const Json&) {
   load.loading = false;
   load.completed = true;
   load.succeeded = !load.failed;
-  engine_.NoteCookiesMayHaveChanged();
+  host_.NoteCookiesMayHaveChanged();
   if (!wasCompleted) view_.FinishLoad();
 }
 
@@ -193,12 +192,12 @@ void PageEvents::LifecycleEvent(const Json& params) {
   const std::string frameId = FrameIdOf(params);
   if (view_.frames_.IsMain(frameId) && routines.documentReady) {
     const auto routine = routines.documentReady;
-    if (!CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param); })) return;
+    if (!CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param); })) return;
   }
   if (!routines.documentReady2) return;
   const auto routine = routines.documentReady2;
   const std::uint32_t frame = view_.frames_.Handle(frameId);
-  CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, frame); });
+  CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, frame); });
 }
 
 void PageEvents::DialogOpening(const Json& params) {
@@ -212,14 +211,14 @@ void PageEvents::DialogOpening(const Json& params) {
   CallString text(message);
   if (type == "alert" && routines.alert) {
     const auto routine = routines.alert;
-    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, text); });
+    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, text); });
   } else if ((type == "confirm" || type == "beforeunload") && routines.confirm) {
     const auto routine = routines.confirm;
-    CallRoutine(engine_, id_, [&] { accept = routine.fn(id_, routine.param, text) & 0xFF; });
+    CallRoutine(host_, id_, [&] { accept = routine.fn(id_, routine.param, text) & 0xFF; });
   } else if (type == "prompt" && routines.prompt) {
     const auto routine = routines.prompt;
     CallString preset(defaultText), result(defaultText);
-    CallRoutine(engine_, id_, [&] { accept = routine.fn(id_, routine.param, text, preset, result) & 0xFF; });
+    CallRoutine(host_, id_, [&] { accept = routine.fn(id_, routine.param, text, preset, result) & 0xFF; });
     const char* answer = ProcessStrings().Utf8(result);
     promptText = answer ? answer : "";
   } else {
@@ -234,7 +233,7 @@ void PageEvents::DialogOpening(const Json& params) {
   // may still be waiting on it.
   Json answer = {{"accept", accept}};
   if (type == "prompt") answer["promptText"] = promptText;
-  engine_.Send(cdp::kPageHandleJavaScriptDialog, answer, session);
+  host_.Send(cdp::kPageHandleJavaScriptDialog, answer, session);
 }
 
 void PageEvents::WindowOpen(const Json& params) {
@@ -252,8 +251,8 @@ void PageEvents::WindowOpen(const Json& params) {
   CallString url(address);
   const int type = params.value("userGesture", false) ? WKE_NAVIGATION_TYPE_LINKCLICK : WKE_NAVIGATION_TYPE_OTHER;
   wkeWebView target = 0;
-  CallRoutine(engine_, id_, [&] { target = routine.fn(id_, routine.param, type, url, &features); });
-  if (View* other = target ? engine_.FindView(target) : nullptr) other->Navigate(address);
+  CallRoutine(host_, id_, [&] { target = routine.fn(id_, routine.param, type, url, &features); });
+  if (View* other = target ? host_.FindView(target) : nullptr) other->Navigate(address);
 }
 
 bool View::FinishLoad() {
@@ -267,7 +266,7 @@ bool View::FinishLoad() {
   }
   CallString url(url_), why(reason);
   const std::uint32_t id = id_;
-  return CallRoutine(engine_, id, [&] { routine.fn(id, routine.param, url, result, why); }) != nullptr;
+  return CallRoutine(host_, id, [&] { routine.fn(id, routine.param, url, result, why); }) != nullptr;
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <map>
 #include <string_view>
 
-#include "engine/core/engine.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/view/call_string.h"
 #include "engine/view/routine_call.h"
@@ -55,7 +54,7 @@ std::string StackText(const Json& stack) {
 
 class RuntimeEvents {
  public:
-  explicit RuntimeEvents(View& view) : view_(view), engine_(view.engine_), id_(view.id_) {}
+  explicit RuntimeEvents(View& view) : view_(view), host_(view.host_), id_(view.id_) {}
   void Handle(const std::string& method, const Json& params);
 
  private:
@@ -73,7 +72,7 @@ class RuntimeEvents {
   void Console(int level, const std::string& message, const Json& stack);
 
   View& view_;
-  Engine& engine_;
+  ViewHost& host_;
   const std::uint32_t id_;
 };
 
@@ -104,7 +103,7 @@ void RuntimeEvents::ContextCreated(const Json& params) {
   if (!view_.routines.didCreateScriptContext) return;
   const auto routine = view_.routines.didCreateScriptContext;
   const std::uint32_t frame = view_.frames_.Handle(frameId);
-  CallRoutine(engine_, id_, [&] {
+  CallRoutine(host_, id_, [&] {
     routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(contextId), 0, isDefault ? 0 : 1);
   });
 }
@@ -115,7 +114,7 @@ void RuntimeEvents::Released(const FrameTree::Contexts& contexts) {
     if (!view_.routines.willReleaseScriptContext) return;
     const auto routine = view_.routines.willReleaseScriptContext;
     const std::uint32_t frame = view_.frames_.Handle(context.second.frameId);
-    if (!CallRoutine(engine_, id_, [&] {
+    if (!CallRoutine(host_, id_, [&] {
           routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(context.first), context.second.worldId);
         }))
       return;
@@ -132,11 +131,11 @@ void RuntimeEvents::BindingCalled(const Json& params) {
   if (binding == "__keloTitle" && routines.title) {
     const auto routine = routines.title;
     CallString title(payload);
-    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, title); });
+    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, title); });
   } else if (binding == "__keloHover" && routines.mouseOverUrl) {
     const auto routine = routines.mouseOverUrl;
     CallString url(payload);
-    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, url); });
+    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url); });
   } else if (binding == "__keloMedia" && routines.willMediaLoad) {
     const auto routine = routines.willMediaLoad;
     const Json media = Json::parse(payload, nullptr, false);
@@ -147,7 +146,7 @@ void RuntimeEvents::BindingCalled(const Json& params) {
     info.height = media.value("height", 0);
     info.duration = media.value("duration", 0.0);
     const std::string url = media.value("url", std::string());
-    CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, url.c_str(), &info); });
+    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url.c_str(), &info); });
   }
 }
 
@@ -179,7 +178,7 @@ void RuntimeEvents::Console(int level, const std::string& message, const Json& s
   const Json top = frames.empty() ? Json::object() : frames[0];
   CallString text(message), source(top.value("url", std::string())), trace(StackText(stack));
   const auto line = static_cast<unsigned>(top.value("lineNumber", 0) + 1);
-  CallRoutine(engine_, id_, [&] { routine.fn(id_, routine.param, level, text, source, line, trace); });
+  CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, level, text, source, line, trace); });
 }
 
 }  // namespace engine
