@@ -56,11 +56,12 @@ bool Engine::Connect(std::string& error) {
   connection_ =
       std::make_unique<CdpConnection>(*socket_, [this](const std::string& session, const std::string& method,
                                                        Json&& params) { OnEvent(session, method, std::move(params)); });
-  decoder_ = std::make_unique<FrameDecoder>(*dispatcher_, [this](std::uint32_t id, DecodedFrame&& frame) {
-    // Not while the engine stops: no routine runs then.
-    if (instance_ != this) return;
-    if (View* view = views_.Find(id)) view->OnFrame(std::move(frame));
-  });
+  decoder_ = std::make_unique<FrameDecoder>([this](std::function<void()> task) { dispatcher_->Post(std::move(task)); },
+                                            [this](std::uint32_t id, DecodedFrame&& frame) {
+                                              // Not while the engine stops: no routine runs then.
+                                              if (instance_ != this) return;
+                                              if (View* view = views_.Find(id)) view->OnFrame(std::move(frame));
+                                            });
   socket_->Start([this](const std::string& message) { connection_->OnMessage(message); },
                  [this](const std::string& why) {
                    connection_->OnClosed(why);

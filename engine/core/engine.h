@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/handle_table.h"
 #include "engine/core/script_values.h"
 #include "engine/core/ui_dispatcher.h"
 #include "engine/network/cookie_store.h"
@@ -19,6 +18,7 @@
 #include "engine/process/browser_process.h"
 #include "engine/protocol/cdp_connection.h"
 #include "engine/protocol/websocket_client.h"
+#include "engine/support/handle_table.h"
 #include "engine/view/view_host.h"
 
 namespace engine {

@@ -13,10 +13,10 @@
 // a routine, it loads in the view itself.
 #include "base/ascii_text.h"
 #include "base/base64.h"
-#include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
 #include "engine/network/network_jobs.h"
 #include "engine/protocol/protocol_methods.h"
+#include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/routine_call.h"
 

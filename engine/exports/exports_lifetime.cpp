@@ -1,9 +1,9 @@
 // Exports: engine lifetime, views, per-view values and engine strings.
 #include <cstring>
 
-#include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
 #include "engine/process/browser_launch.h"
+#include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
 
 using namespace engine;

@@ -11,10 +11,10 @@
 // plugins), the network interface (the browser picks its own), the local
 // storage path (storage lives in the browser's profile, one per process)
 // and the resource GC interval (the browser frees resources itself).
-#include "engine/core/engine_strings.h"
 #include "engine/exports/export_guard.h"
 #include "engine/process/browser_process.h"
 #include "engine/protocol/protocol_methods.h"
+#include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/editing.h"
 

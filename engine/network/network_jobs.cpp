@@ -5,8 +5,8 @@
 
 #include "base/ascii_text.h"
 #include "base/base64.h"
-#include "engine/core/engine_strings.h"
 #include "engine/protocol/protocol_methods.h"
+#include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/routine_call.h"
 #include "engine/view/view.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/engine_strings.h"
 #include "engine/core/script_values.h"
+#include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/engine_strings.h"
 #include "engine/node_api.h"
+#include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <windowsx.h>
 
-#include "engine/core/engine_strings.h"
 #include "engine/node_api.h"
+#include "engine/support/engine_strings.h"
 #include "engine/view/view.h"
 #include "engine/view/view_host.h"
 

@@ -114,8 +114,8 @@ bool DecodeImage(IWICImagingFactory* factory, const std::string& bytes, DecodedF
   return factory && DecodeWithPlatform(factory, bytes, frame);
 }
 
-FrameDecoder::FrameDecoder(UiDispatcher& dispatcher, FrameSink sink)
-    : dispatcher_(dispatcher), sink_(std::move(sink)), thread_([this] { Run(); }) {}
+FrameDecoder::FrameDecoder(PostToUi post, FrameSink sink)
+    : post_(std::move(post)), sink_(std::move(sink)), thread_([this] { Run(); }) {}
 
 FrameDecoder::~FrameDecoder() {
   {
@@ -182,7 +182,7 @@ void FrameDecoder::Run() {
       kept.height = frame->height;
       kept.pixels = frame->pixels;
     }
-    dispatcher_.Post([this, alive = std::weak_ptr<bool>(alive_), view, frame] {
+    post_([this, alive = std::weak_ptr<bool>(alive_), view, frame] {
       if (alive.expired()) return;
       sink_(view, std::move(*frame));
       Recycle(std::move(frame->pixels));

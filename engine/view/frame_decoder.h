@@ -2,6 +2,8 @@
 // pixels on a thread of its own, so decoding never holds up the UI thread.
 // Only the newest waiting frame of a view is decoded: stale ones are skipped.
 #pragma once
+#include <windows.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -13,8 +15,6 @@
 #include <vector>
 
 #include <wincodec.h>
-
-#include "engine/core/ui_dispatcher.h"
 
 namespace engine {
 
@@ -33,8 +33,10 @@ class FrameDecoder {
  public:
   // Takes a view's decoded frame on the UI thread.
   using FrameSink = std::function<void(std::uint32_t view, DecodedFrame&& frame)>;
+  // Hands a task to the UI thread; called on the decoder's thread.
+  using PostToUi = std::function<void(std::function<void()>)>;
 
-  FrameDecoder(UiDispatcher& dispatcher, FrameSink sink);
+  FrameDecoder(PostToUi post, FrameSink sink);
   FrameDecoder(const FrameDecoder&) = delete;
   FrameDecoder& operator=(const FrameDecoder&) = delete;
   ~FrameDecoder();
@@ -49,7 +51,7 @@ class FrameDecoder {
  private:
   void Run();
 
-  UiDispatcher& dispatcher_;
+  PostToUi post_;
   FrameSink sink_;
   // Frames posted to the UI thread may still wait there when the decoder
   // goes: they find this expired and are dropped.

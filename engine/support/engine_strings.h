@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/handle_table.h"
+#include "engine/support/handle_table.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/core/engine_strings.h"
+#include "engine/support/engine_strings.h"
 
 #include "engine/support/text_utf.h"
 
