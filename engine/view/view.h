@@ -22,7 +22,6 @@
 
 namespace engine {
 
-class ViewHost;
 class SocksRelay;
 
 // What the view asks of the browser's frame stream.
