@@ -83,8 +83,11 @@ class CdpConnection {
   static constexpr std::chrono::microseconds kPumpSlice{2000};
   // How long after sending a command the waiting thread looks for its
   // answer without sleeping. Most answers come within it, and under Wine
-  // waking a sleeping thread costs a good part of a whole round trip.
-  static constexpr std::chrono::microseconds kAnswerSpin{1000};
+  // waking a sleeping thread costs a good part of a whole round trip: on a
+  // busy machine the script round trips that slept took 2 to 6 times as
+  // long as those that did not, and made up the slowest hundredth. Looking
+  // costs no trip to the Wine server, so the window is a few milliseconds.
+  static constexpr std::chrono::microseconds kAnswerSpin{3000};
   // Whether the last answer came within kAnswerSpin.
   std::atomic<bool> quickAnswers_{true};
   struct Pending {

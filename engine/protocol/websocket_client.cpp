@@ -213,7 +213,15 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
   {
     // Whole messages already buffered first; otherwise one wait and one
     // read: every socket call is a trip to the Wine server.
-    std::lock_guard<std::mutex> lock(readMutex_);
+    std::unique_lock<std::mutex> lock(readMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      // The reader thread is handling what came, perhaps the answer: the
+      // caller looks again before waiting on a socket already emptied.
+      lock.lock();
+      lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
+      --pumpers_;
+      return !ended_;
+    }
     size_t handled = 0;
     alive = HandleBuffered(handled, why);
     // First without sleeping: looking that finds nothing is cheaper than a
@@ -259,6 +267,9 @@ void WebSocketClient::ReadLoop() {
     WaitReady(socket_.Get(), false, 100000);
     if (StandingAside()) continue;  // the waiting thread reads what came
     std::lock_guard<std::mutex> lock(readMutex_);
+    // A waiting thread may have begun reading while this one came for the
+    // lock; what it awaits is for it to read.
+    if (StandingAside()) continue;
     if (!ReadAvailable(why)) break;
   }
   End(why);
