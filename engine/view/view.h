@@ -171,7 +171,7 @@ class View {
   // The handlers of the page's events (see view_events.h).
   friend class PageEvents;
   friend class RuntimeEvents;
-  friend class InspectorEvents;
+  friend class CrashEvents;
 
   void ResetLoad(bool loading);
   // The wall-clock time (ms since 1970, the page's Date.now()) after which

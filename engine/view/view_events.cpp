@@ -10,7 +10,7 @@ void HandleViewEvent(View& view, const std::string& method, const Json& params) 
   // Network events are not asked for; Fetch's paused requests go to the
   // network jobs, Target's events to the engine.
   static const std::map<std::string_view, Handler> kDomains = {
-      {"Page", &HandlePageEvent}, {"Runtime", &HandleRuntimeEvent}, {"Inspector", &HandleInspectorEvent}};
+      {"Page", &HandlePageEvent}, {"Runtime", &HandleRuntimeEvent}, {"Inspector", &HandleCrashEvent}};
   const std::string_view name(method);
   const auto domain = kDomains.find(name.substr(0, name.find('.')));
   if (domain != kDomains.end()) domain->second(view, method, params);

@@ -18,6 +18,6 @@ void HandleViewEvent(View& view, const std::string& method, const Json& params);
 // The domains' handlers.
 void HandlePageEvent(View& view, const std::string& method, const Json& params);
 void HandleRuntimeEvent(View& view, const std::string& method, const Json& params);
-void HandleInspectorEvent(View& view, const std::string& method, const Json& params);
+void HandleCrashEvent(View& view, const std::string& method, const Json& params);
 
 }  // namespace engine

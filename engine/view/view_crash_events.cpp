@@ -1,13 +1,13 @@
-// Events of the Inspector domain: the page's renderer ending.
+// The events that tell of the page's renderer ending.
 #include "engine/protocol/protocol_methods.h"
 #include "engine/view/view.h"
 #include "engine/view/view_events.h"
 
 namespace engine {
 
-class InspectorEvents {
+class CrashEvents {
  public:
-  explicit InspectorEvents(View& view) : view_(view) {}
+  explicit CrashEvents(View& view) : view_(view) {}
   // The page takes no more commands; the view's next load goes to a new
   // page (View::ReplaceCrashedPage).
   void TargetCrashed();
@@ -16,13 +16,13 @@ class InspectorEvents {
   View& view_;
 };
 
-void HandleInspectorEvent(View& view, const std::string& method, const Json&) {
-  // Inspector.detached needs nothing of the view: the engine fails the
+void HandleCrashEvent(View& view, const std::string& method, const Json&) {
+  // The detach event needs nothing of the view: the engine fails the
   // page's session, whose commands then answer at once.
-  if (method == cdp::kInspectorTargetCrashed) InspectorEvents(view).TargetCrashed();
+  if (method == cdp::kInspectorTargetCrashed) CrashEvents(view).TargetCrashed();
 }
 
-void InspectorEvents::TargetCrashed() {
+void CrashEvents::TargetCrashed() {
   LoadState& load = view_.load_;
   // A crash ends the load as a failure even when the browser had called the
   // load finished before it (the crash page's own load).
