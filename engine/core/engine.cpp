@@ -2,7 +2,6 @@
 
 #include "base/base64.h"
 #include "engine/core/engine_entry.h"
-#include "engine/network/network_jobs.h"
 #include "engine/process/browser_launch.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"

@@ -2,8 +2,9 @@
 // is valid while a routine runs for it (wkeOnLoadUrlBegin, wkeOnLoadUrlEnd,
 // wkeNetOnResponse); the wkeNet* exports read and change the job, and when
 // the routines are done the request gets exactly one answer from what they
-// did: the routine's own body, the request sent on (with its changed
-// headers, and asking for the response when hooked), or refused.
+// did (the view's fetch handler sends it): the routine's own body, the
+// request sent on (with its changed headers, and asking for the response
+// when hooked), or refused.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,10 +34,26 @@ struct NetJob {
 // The job of a handle while its routine runs; null otherwise.
 NetJob* FindJob(std::uint32_t id);
 
-class ViewHost;
+// Gives a job its handle for as long as its routines run.
+class JobScope {
+ public:
+  explicit JobScope(NetJob& job);
+  JobScope(const JobScope&) = delete;
+  JobScope& operator=(const JobScope&) = delete;
+  ~JobScope();
 
-// A paused request (Fetch.requestPaused) of a view, on the UI thread; the
-// host finds the view and carries the answer.
-void HandlePausedRequest(ViewHost& host, std::uint32_t viewId, const std::string& sessionId, const Json& params);
+ private:
+  static std::uint32_t next_;
+  std::uint32_t id_;
+};
+
+// The value of a header (name in lower case) in a protocol header list.
+std::string HeaderValue(const Json& headers, const std::string& name);
+
+// The answers a job's request gets: fulfilled with the routine's body, or
+// continued with the routine's request headers (asking for the response
+// when `wantResponse`).
+Json FulfilParams(const NetJob& job, const std::string& requestId);
+Json ContinueParams(const NetJob& job, const std::string& requestId, bool wantResponse);
 
 }  // namespace engine

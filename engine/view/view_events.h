@@ -3,6 +3,7 @@
 // domain's handler. Every routine may destroy the view (see CallRoutine), so
 // a handler touches nothing of the view after a routine that did. UI thread.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/protocol/cdp_connection.h"
@@ -19,5 +20,12 @@ void HandleViewEvent(View& view, const std::string& method, const Json& params);
 void HandlePageEvent(View& view, const std::string& method, const Json& params);
 void HandleRuntimeEvent(View& view, const std::string& method, const Json& params);
 void HandleCrashEvent(View& view, const std::string& method, const Json& params);
+
+class ViewHost;
+
+// A paused request (Fetch.requestPaused) of the view `viewId`, which the
+// engine routes here by its session: runs the view's request routines and
+// gives the request its one answer through the host.
+void HandlePausedRequest(ViewHost& host, std::uint32_t viewId, const std::string& sessionId, const Json& params);
 
 }  // namespace engine
