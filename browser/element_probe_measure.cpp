@@ -55,9 +55,11 @@ void MeasureInsideFrame(automation::PageAutomation& page, int x, int y, int fram
   if (IsPlainNumberText(found))
     r.frameIndex = std::to_string(AnswerToInteger(found) + 1) + "/" + std::to_string(frameCount);
 
-  const std::string point = ProbePointScript(x, y);
-  const int frameLeft = AnswerToInteger(page.RunPageScript(Script(point, kProbeRectScript, kProbeLeftScript)));
-  const int frameTop = AnswerToInteger(page.RunPageScript(Script(point, kProbeRectScript, kProbeTopScript)));
+  // The frame element's position is the one this measurement has just read
+  // with the same scripts at the same point (P + R + Left/Top): read again,
+  // it can only give the same numbers.
+  const int frameLeft = frameElement.left;
+  const int frameTop = frameElement.top;
   const std::string inner = ProbeInnerPointScript(x, y, x - frameLeft, y - frameTop);
   r.name = page.RunPageScript(Script(inner, kProbeInnerNameScript));
   r.id = page.RunPageScript(Script(inner, kProbeInnerIdScript));

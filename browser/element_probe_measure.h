@@ -29,7 +29,7 @@ struct ProbeReading {
   std::optional<ProbeBox> outline;
 };
 
-// Measures the element at (x, y) of the view: nine scripts, ten more when the
+// Measures the element at (x, y) of the view: nine scripts, eight more when the
 // element is a frame (the element inside the frame is then the one read).
 ProbeReading MeasureElementAt(automation::PageAutomation& page, int x, int y);
 

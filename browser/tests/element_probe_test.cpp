@@ -154,7 +154,7 @@ std::string FrameAnswer(const std::string& s, const std::string& search, bool re
   return answers.count(s) ? answers.at(s) : "unexpected";
 }
 
-TEST(ProbeMeasure, FrameElementReadsTheElementInsideWithTenMoreScripts) {
+TEST(ProbeMeasure, FrameElementReadsTheElementInsideWithEightMoreScripts) {
   ScriptedPage host;
   host.answer = [](const std::string& s) { return FrameAnswer(s, "1", true); };
   automation::PageAutomation page(host);
@@ -163,10 +163,9 @@ TEST(ProbeMeasure, FrameElementReadsTheElementInsideWithTenMoreScripts) {
 
   const std::string p = "var dom = document.elementFromPoint(300,100);";
   const std::string t = p + "var dom = dom.contentWindow.document.elementFromPoint(20,-20);";
-  ASSERT_EQ(host.scripts.size(), 19u);
+  // The frame element's position is the one read among the first nine.
+  ASSERT_EQ(host.scripts.size(), 17u);
   const std::vector<std::string> tail = {Ran(ProbeFrameSearchScript(300, 100) + ";"),
-                                         Ran(p + kRect + kLeft),
-                                         Ran(p + kRect + kTop),
                                          Ran(t + "text = dom.name;"),
                                          Ran(t + "text = dom.id;"),
                                          Ran(t + "text = dom.outerHTML;"),
