@@ -118,7 +118,7 @@ class BrowserProbe : public ::testing::Test {
   void Press() const {
     RECT r;
     GetWindowRect(button_, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PlacePointer({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     PostToButton(WM_LBUTTONDOWN, MK_LBUTTON);
   }
   // Moves the pointer to a point of the browser area's client area.
@@ -128,8 +128,20 @@ class BrowserProbe : public ::testing::Test {
     MoveTo(at);
   }
   void MoveTo(POINT screen) const {
-    SetCursorPos(screen.x, screen.y);
+    PlacePointer(screen);
     PostToButton(WM_MOUSEMOVE, MK_LBUTTON);
+  }
+  // The X server reports each warp of the pointer to the program whose
+  // window is under it, which may put the pointer back at an earlier warp's
+  // place when it reads that report late: the pointer is placed again until
+  // it stays where it was put.
+  static void PlacePointer(POINT screen) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      SetCursorPos(screen.x, screen.y);
+      Sleep(100);
+      POINT now;
+      if (GetCursorPos(&now) && now.x == screen.x && now.y == screen.y) return;
+    }
   }
   void Release() const { PostToButton(WM_LBUTTONUP, 0); }
 
