@@ -82,12 +82,14 @@ class CdpConnection {
   // checks its deadline and interrupts again.
   static constexpr std::chrono::microseconds kPumpSlice{2000};
   // How long after sending a command the waiting thread looks for its
-  // answer without sleeping. Most answers come within it, and under Wine
-  // waking a sleeping thread costs a good part of a whole round trip: on a
-  // busy machine the script round trips that slept took 2 to 6 times as
-  // long as those that did not, and made up the slowest hundredth. Looking
-  // costs no trip to the Wine server, so the window is a few milliseconds.
-  static constexpr std::chrono::microseconds kAnswerSpin{3000};
+  // answer without sleeping in a wait. Most answers come within it, and
+  // under Wine waking a sleeping thread costs a good part of a whole round
+  // trip: on a busy machine the script round trips that slept took 2 to 6
+  // times as long as those that did not, and made up the slowest
+  // hundredth. Looking costs no trip to the Wine server, and after its
+  // first millisecond it pauses between looks (see WebSocketClient::Pump),
+  // so the window covers the slow answers too.
+  static constexpr std::chrono::microseconds kAnswerSpin{20000};
   // Whether the last answer came within kAnswerSpin.
   std::atomic<bool> quickAnswers_{true};
   struct Pending {

@@ -7,6 +7,7 @@
 
 #include "base/base64.h"
 #include "engine/protocol/round_trip_trace.h"
+#include "engine/protocol/short_nap.h"
 #include "engine/protocol/websocket_frame.h"
 
 namespace engine {
@@ -118,6 +119,7 @@ bool WebSocketClient::Send(const std::string& message) {
   std::string frame;
   frame.reserve(message.size() + 14);
   AppendClientFrame(WsOpcode::kText, message, maskSeed_, frame);
+  lastSend_ = std::chrono::steady_clock::now().time_since_epoch().count();
   return SendAll(socket_.Get(), frame.data(), frame.size());
 }
 
@@ -227,11 +229,21 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
     // First without sleeping: looking that finds nothing is cheaper than a
     // wake-up from a wait. It asks the socket what it holds rather than
     // reading: a read is a trip to the Wine server, which the browser's
-    // answer needs meanwhile (the send, our next read).
-    const auto spinUntil = std::chrono::steady_clock::now() + spin;
+    // answer needs meanwhile (the send, our next read). Right after a send
+    // it looks without pause, as most answers come within a millisecond;
+    // later it pauses between looks (where pauses that short exist), so a
+    // slow answer does not find the browser short of a processor this
+    // thread holds. Without such pauses it waits in select instead.
+    const auto now = std::chrono::steady_clock::now();
+    const auto spinUntil = now + spin;
+    const auto busyUntil =
+        std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastSend_.load())) + kBusyLook;
     while (alive && handled == 0 && std::chrono::steady_clock::now() < spinUntil) {
       if (!MayRead()) {
-        std::this_thread::yield();
+        if (std::chrono::steady_clock::now() < busyUntil)
+          std::this_thread::yield();
+        else if (!ShortNap(kLookPause))
+          break;
         continue;
       }
       const ReadResult read = ReadOnce(why);

@@ -96,6 +96,12 @@ class WebSocketClient : public MessageSender {
   std::atomic<int> pumpers_{0};
   std::atomic<std::int64_t> lastPump_{0};
   static constexpr std::chrono::milliseconds kStandAside{5};
+  // When the last message was sent (steady clock ticks); a waiting thread
+  // looks for the answer without pause for kBusyLook after it, then pauses
+  // kLookPause between looks.
+  std::atomic<std::int64_t> lastSend_{0};
+  static constexpr std::chrono::microseconds kBusyLook{1000};
+  static constexpr std::chrono::microseconds kLookPause{50};
   std::uint32_t maskSeed_;
 };
 
