@@ -66,23 +66,30 @@ bool Engine::Connect(std::string& error) {
                    connection_->OnClosed(why);
                    dispatcher_->Post([] {});  // wake the UI thread so waits notice
                  });
-  const CdpResult version = Call(cdp::kBrowserGetVersion);
-  if (!version.ok) {
-    error = "the browser does not answer: " + version.error;
-    return false;
-  }
-  defaultUserAgent_ = version.value.value("userAgent", std::string());
+  // The browser's setup goes out at once and is handled in order, so the
+  // last answer comes after the others: a browser still starting answers
+  // each command late, and one wait costs less than four. The version's
+  // answer is kept by the thread that reads it, before the last one's.
+  auto version = std::make_shared<CdpResult>();
+  version->error = "no answer";
+  connection_->SendAsync(cdp::kBrowserGetVersion, Json::object(), {},
+                         [version](CdpResult&& answer) { *version = std::move(answer); });
   // New windows a page opens are announced here; the view's routine decides
   // where they go (see PageEvents::WindowOpen), the browser's own page is closed.
-  Call(cdp::kTargetSetDiscoverTargets, {{"discover", true}});
+  Send(cdp::kTargetSetDiscoverTargets, {{"discover", true}});
   downloads_ = std::make_unique<DownloadFiles>(process_->UserDataDir() + "\\Downloads");
-  AllowDownloads({});
-  RememberStartPage();
+  Send(cdp::kBrowserSetDownloadBehavior, DownloadBehavior({}));
+  const CdpResult targets = Call(cdp::kTargetGetTargets);
+  if (!targets.ok || !version->ok) {
+    error = "the browser does not answer: " + (targets.ok ? version->error : targets.error);
+    return false;
+  }
+  RememberStartPage(targets);
+  defaultUserAgent_ = version->value.value("userAgent", std::string());
   return true;
 }
 
-void Engine::RememberStartPage() {
-  const CdpResult targets = Call(cdp::kTargetGetTargets);
+void Engine::RememberStartPage(const CdpResult& targets) {
   if (!targets.ok) return;
   for (const Json& target : targets.value.value("targetInfos", Json::array())) {
     if (target.value("type", std::string()) == "page" && !target.value("attached", false)) {
@@ -122,14 +129,18 @@ bool Engine::HasDefaultContextView() const {
   return found;
 }
 
-void Engine::AllowDownloads(const std::string& browserContextId) {
+Json Engine::DownloadBehavior(const std::string& browserContextId) const {
   // Saved under their ids and announced, so a view's routine can refuse
   // them and each finished file is moved to where the program wants it.
   Json params = {{"behavior", "allowAndName"},
                  {"downloadPath", ToBrowserPath(downloads_->StagingFolder())},
                  {"eventsEnabled", true}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
-  Call(cdp::kBrowserSetDownloadBehavior, params);
+  return params;
+}
+
+void Engine::AllowDownloads(const std::string& browserContextId) {
+  Call(cdp::kBrowserSetDownloadBehavior, DownloadBehavior(browserContextId));
 }
 
 void Engine::Shutdown() {
