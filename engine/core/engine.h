@@ -83,7 +83,6 @@ class Engine final : public ViewHost {
   // Lets the pages of a browser context (empty: the default one) download,
   // into the staging folder, with news of each download.
   void AllowDownloads(const std::string& browserContextId);
-  Json DownloadBehavior(const std::string& browserContextId) const;
   DownloadFiles& Downloads() { return *downloads_; }
 
   ScriptValues& Values() { return values_; }
@@ -98,6 +97,8 @@ class Engine final : public ViewHost {
   // The page the browser opens with, kept for the first view so it need not
   // wait for a page to be made; empty once taken or when there is none.
   void RememberStartPage(const CdpResult& targets);
+  // The download behaviour AllowDownloads asks for.
+  Json DownloadBehavior(const std::string& browserContextId) const;
   bool AdoptStartPage(std::string& targetId, std::string& sessionId);
   // Closes a view's page. The browser ends its session, and the session
   // cookies with it, when the last page of its default context closes; a

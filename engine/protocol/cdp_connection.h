@@ -27,7 +27,8 @@ class MessageSender {
   virtual ~MessageSender() = default;
   virtual bool Send(const std::string& message) = 0;
   // Reads and handles, on the calling thread, what arrives within `wait`,
-  // looking without going to sleep for the first `spin` of it. False when
+  // looking for it without a wait on the socket for the first `spin` of it
+  // (the transport decides how often it looks meanwhile). False when
   // the transport cannot be read that way (or has ended): the caller then
   // sleeps until the reader thread hands the answer over.
   virtual bool Pump(std::chrono::microseconds /*wait*/, std::chrono::microseconds /*spin*/) { return false; }
