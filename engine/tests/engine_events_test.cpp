@@ -259,8 +259,12 @@ TEST_F(EventsTest, PageEventsReachTheirRoutinesWithTheirValues) {
   server.Serve("/page", Page("text/html; charset=utf-8",
                              u8"<title>标题一</title><iframe src='/child'></iframe>"
                              u8"<script>console.warn('小心', 42)</script>"));
+  // Loaded at once in a new view: nothing of the view's blank first
+  // document, which may still be loading, reaches the routines.
   ASSERT_TRUE(LoadAndWait(view, server.Url("/page")));
   ASSERT_TRUE(WaitFor([&] { return log.readyFrames.size() >= 2 && !log.finished.empty(); }));
+  EXPECT_EQ(log.finished.size(), 1u);
+  EXPECT_EQ(std::count(log.urls.begin(), log.urls.end(), "about:blank"), 0);
   EXPECT_EQ(log.documentReady, 1);
   EXPECT_NE(log.readyFrames[0], log.readyFrames[1]) << "one call per frame";
   ASSERT_TRUE(WaitFor([&] { return !log.titles.empty() && log.titles.back() == u8"标题一"; }));

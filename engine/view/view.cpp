@@ -67,11 +67,11 @@ BrowserCall View::Caller() {
 void View::Send(const std::string& method, Json params) { host_.Send(method, std::move(params), sessionId_); }
 
 bool View::Open() {
-  // Sent together; the answer of the last one means all were handled.
+  // Sent together and waited for once, below.
   for (const char* domain : {cdp::kPageEnable, cdp::kRuntimeEnable, cdp::kInspectorEnable})
     host_.Send(domain, Json::object(), sessionId_);
   host_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
-  ApplyMetrics();
+  ApplyMetrics(false);
   // The page reports the cursor under the mouse through a binding.
   static const char kCursorScript[] =
       "(function(){if(window.__keloCursorWatch)return;window.__keloCursorWatch=1;var last='';"
@@ -95,17 +95,34 @@ bool View::Open() {
   }
   host_.Send(cdp::kPageSetLifecycleEventsEnabled, {{"enabled", true}}, sessionId_);
   host_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
-  // The first document's load event comes from the page's renderer and can
-  // trail the browser's own events, landing on a navigation asked for right
-  // after this. Once the page has finished that load (and its event has gone
-  // out, hence the timer), no such event is left on the way.
-  Call(cdp::kRuntimeEvaluate,
-       {{"expression",
-         "document.readyState==='complete'||new Promise(function(r){"
-         "addEventListener('load',function(){setTimeout(function(){r(true)},0)},{once:true})})"},
-        {"awaitPromise", true}},
-       std::chrono::milliseconds(2000));
-  return RefreshFromFrameTree();
+  // A page's main frame has the page's target id; its frames below come
+  // with their events.
+  frames_.SetFrame(targetId_, url_, true);
+  WatchFirstDocument();
+  // A navigation that reaches a page whose renderer has not yet taken the
+  // domains above commits without their events: the renderer's answer to a
+  // script sent after them is waited for (on a browser just started, most of
+  // the wait is the renderer's start).
+  return Call(cdp::kRuntimeEvaluate, {{"expression", "0"}}).ok;
+}
+
+void View::WatchFirstDocument() {
+  // The page's first document is not waited for: a navigation asked for at
+  // once overlaps its load. Its load events trail the browser's own, so
+  // until that document has finished its load (and its event has gone out,
+  // hence the timer), they are told apart from those of the navigation (see
+  // PageEvents).
+  firstDocumentLoading_ = true;
+  host_.Send(cdp::kRuntimeEvaluate,
+             {{"expression",
+               "document.readyState==='complete'||new Promise(function(r){"
+               "addEventListener('load',function(){setTimeout(function(){r(true)},0)},{once:true})})"},
+              {"awaitPromise", true}},
+             sessionId_, [&host = host_, id = id_, session = sessionId_](CdpResult&&) {
+               // Answered as well when the document went before its load.
+               View* view = host.FindView(id);
+               if (view && view->sessionId_ == session) view->firstDocumentLoading_ = false;
+             });
 }
 
 void View::Reopen() {
@@ -143,6 +160,7 @@ void View::ResetLoad(bool loading) {
 void View::BeginOwnNavigation() {
   ResetLoad(true);
   awaitingStart_ = true;
+  ownLoaderId_.clear();
   ++ownNavigations_;
 }
 
@@ -190,7 +208,7 @@ void View::Rebind(std::string targetId, std::string sessionId, std::string brows
   sessionId_ = std::move(sessionId);
   browserContextId_ = std::move(browserContextId);
   load_ = LoadState{};
-  navigating_ = awaitingStart_ = crashed_ = false;
+  navigating_ = awaitingStart_ = crashed_ = firstDocumentLoading_ = false;
   url_ = "about:blank";
   title_.clear();
   caret_.clear();
@@ -328,17 +346,23 @@ void View::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   host_.ForgetFrames(id_);
-  ApplyMetrics();
+  // The size is the page's once its renderer answers; a renderer still
+  // starting is not waited for.
+  ApplyMetrics(!firstDocumentLoading_);
 }
 
-void View::ApplyMetrics() {
+void View::ApplyMetrics(bool wait) {
   // Zoom as a browser zooms: the page lays out in fewer CSS pixels and is
   // drawn at the window's size.
   const double zoom = settings.zoom > 0.01f ? settings.zoom : 1.0;
-  Call(cdp::kEmulationSetDeviceMetricsOverride, {{"width", static_cast<int>(std::lround(width_ / zoom))},
-                                                 {"height", static_cast<int>(std::lround(height_ / zoom))},
-                                                 {"deviceScaleFactor", zoom},
-                                                 {"mobile", false}});
+  Json metrics = {{"width", static_cast<int>(std::lround(width_ / zoom))},
+                  {"height", static_cast<int>(std::lround(height_ / zoom))},
+                  {"deviceScaleFactor", zoom},
+                  {"mobile", false}};
+  if (wait)
+    Call(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
+  else
+    Send(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
 }
 
 void View::ApplySettings() {

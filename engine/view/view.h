@@ -72,7 +72,8 @@ class View {
   const std::string& SessionId() const { return sessionId_; }
   const std::string& TargetId() const { return targetId_; }
 
-  // Sets the page up (domains, size, paint); false when the page is unusable.
+  // Sets the page up (domains, size, paint) without waiting for its
+  // renderer; false when the page is unusable.
   bool Open();
   // Sets a replacing page up as the old one was (switches, request pausing).
   void Reopen();
@@ -147,8 +148,9 @@ class View {
     paintParam_ = param;
   }
 
-  // Applies size, zoom and touch to the page's viewport.
-  void ApplyMetrics();
+  // Applies size, zoom and touch to the page's viewport; `wait`: until the
+  // page has them.
+  void ApplyMetrics(bool wait = true);
   // Gives a new page of this view the switches the old one had.
   void ApplySettings();
   // The viewport size in page (CSS) pixels.
@@ -188,6 +190,8 @@ class View {
   bool FinishLoad();
   void AddOverride(RequestOverride entry);
   bool RefreshFromFrameTree();
+  // Notes when the page's first document has finished loading.
+  void WatchFirstDocument();
 
   ViewHost& host_;
   std::uint32_t id_ = 0;
@@ -195,9 +199,11 @@ class View {
   std::string sessionId_;
 
   LoadState load_;
-  bool navigating_ = false;     // the main frame waits for its next document
-  bool awaitingStart_ = false;  // see BeginOwnNavigation
-  bool crashed_ = false;        // the page's renderer ended
+  bool navigating_ = false;            // the main frame waits for its next document
+  bool awaitingStart_ = false;         // see BeginOwnNavigation
+  bool firstDocumentLoading_ = false;  // see WatchFirstDocument
+  std::string ownLoaderId_;            // of the navigation the view asked for, once it has started
+  bool crashed_ = false;               // the page's renderer ended
   std::string title_;
   std::string caret_;
   // Counts own navigations: the answer to an older one (aborted by a newer

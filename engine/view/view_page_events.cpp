@@ -68,6 +68,9 @@ class PageEvents {
   void WindowOpen(const Json& params);
   // The address routines of a frame that has a new address.
   void UrlChanged(const std::string& frameId);
+  // Whether a main-frame event may be the page's first document's rather
+  // than the navigation the view has asked for (see View::WatchFirstDocument).
+  bool MayBeFirstDocument() const { return view_.awaitingStart_ && view_.firstDocumentLoading_; }
 
   View& view_;
   ViewHost& host_;
@@ -99,11 +102,15 @@ void PageEvents::Handle(const std::string& method, const Json& params) {
 }
 
 void PageEvents::StartedNavigating(const Json& params) {
-  if (view_.frames_.IsMain(FrameIdOf(params))) view_.navigating_ = true;
+  if (!view_.frames_.IsMain(FrameIdOf(params))) return;
+  view_.navigating_ = true;
+  // The first document began before the view was told of navigations: this
+  // one is the view's own.
+  if (MayBeFirstDocument()) view_.ownLoaderId_ = params.value("loaderId", std::string());
 }
 
 void PageEvents::StartedLoading(const Json& params) {
-  if (!view_.frames_.IsMain(FrameIdOf(params))) return;
+  if (!view_.frames_.IsMain(FrameIdOf(params)) || MayBeFirstDocument()) return;
   view_.ResetLoad(true);
   view_.awaitingStart_ = false;
 }
@@ -113,6 +120,13 @@ void PageEvents::Navigated(const Json& params) {
   const std::string frameId = frame.value("id", std::string());
   const std::string address = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
   const bool main = !frame.contains("parentId");
+  if (main && MayBeFirstDocument()) {
+    // Browsers that do not announce a navigation's start leave the address:
+    // the first document is a blank page.
+    const std::string loaderId = frame.value("loaderId", std::string());
+    const bool own = view_.ownLoaderId_.empty() ? address != "about:blank" : loaderId == view_.ownLoaderId_;
+    if (!own) return;
+  }
   view_.frames_.SetFrame(frameId, address, main);
   if (main) {
     view_.navigating_ = false;
@@ -158,6 +172,7 @@ void PageEvents::RequestedNavigation(const Json& params) {
 }
 
 void PageEvents::DomContentEventFired(const Json&) {
+  if (MayBeFirstDocument()) return;
   view_.load_.documentReady = true;
   if (view_.settings.editable) view_.Send(cdp::kRuntimeEvaluate, {{"expression", "document.designMode='on'"}});
 }
@@ -190,6 +205,7 @@ void PageEvents::LifecycleEvent(const Json& params) {
   if (params.value("name", std::string()) != "DOMContentLoaded") return;
   const ViewRoutines& routines = view_.routines;
   const std::string frameId = FrameIdOf(params);
+  if (view_.frames_.IsMain(frameId) && MayBeFirstDocument()) return;
   if (view_.frames_.IsMain(frameId) && routines.documentReady) {
     const auto routine = routines.documentReady;
     if (!CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param); })) return;
