@@ -20,8 +20,6 @@ DelayExecution NapFunction() {
 
 }  // namespace
 
-bool ShortNapAvailable() { return NapFunction() != nullptr; }
-
 bool ShortNap(std::chrono::microseconds length) {
   const DelayExecution delay = NapFunction();
   if (!delay) return false;

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-// Whether ShortNap can pause for less than a millisecond here.
-bool ShortNapAvailable();
 // Pauses for about `length`; returns false (at once) where it cannot.
 bool ShortNap(std::chrono::microseconds length);
 

@@ -346,9 +346,7 @@ void View::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   host_.ForgetFrames(id_);
-  // The size is the page's once its renderer answers; a renderer still
-  // starting is not waited for.
-  ApplyMetrics(!firstDocumentLoading_);
+  ApplyMetrics();
 }
 
 void View::ApplyMetrics(bool wait) {
