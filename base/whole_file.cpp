@@ -31,7 +31,9 @@ template <typename Path>
 std::optional<std::string> Read(const Path& path) {
   const UniqueHandle file(OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
   LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart >= (int64_t{1} << 40))
+  // The size is checked as the 64-bit number it is: in a 32-bit program a
+  // file of 4 GB + 5 bytes would otherwise become a size_t of 5.
+  if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 || size.QuadPart > kMaxWholeFileBytes)
     return std::nullopt;
   std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
   for (size_t done = 0; done < bytes.size();) {

@@ -8,7 +8,12 @@
 
 namespace base {
 
-// The file's bytes; nothing when it cannot be opened or read to its end.
+// The largest file read whole: more than a 32-bit program (the product) can
+// hold in one block next to everything else it keeps.
+constexpr long long kMaxWholeFileBytes = 1LL << 30;
+
+// The file's bytes; nothing when it cannot be opened or read to its end, or
+// when it is larger than kMaxWholeFileBytes.
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

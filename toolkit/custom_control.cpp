@@ -1,5 +1,6 @@
 #include "custom_control.h"
 
+#include "base/exception_barrier.h"
 #include "base/win_handles.h"
 
 namespace toolkit {
@@ -49,11 +50,13 @@ LRESULT CALLBACK CustomControl::Procedure(HWND hwnd, UINT message, WPARAM wParam
     if (HBRUSH brush = ReflectControlColor(wParam, lParam)) return reinterpret_cast<LRESULT>(brush);
   } else if (message == WM_COMMAND && lParam) {
     if (Control* child = FromHandle(reinterpret_cast<HWND>(lParam)))
-      if (child->OnCommand(HIWORD(wParam))) return 0;
+      if (base::CatchAll("a control's command", false, [&] { return child->OnCommand(HIWORD(wParam)); })) return 0;
   }
   if (auto* self = dynamic_cast<CustomControl*>(FromHandle(hwnd))) {
     LRESULT result = 0;
-    if (self->HandleMessage(message, wParam, lParam, result)) return result;
+    if (base::CatchAll("a control's message", false,
+                       [&] { return self->HandleMessage(message, wParam, lParam, result); }))
+      return result;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "base/exception_barrier.h"
+
 namespace toolkit {
 
 EditBox::~EditBox() {
@@ -34,32 +36,39 @@ HBRUSH EditBox::OnControlColor(HDC dc) {
 }
 
 LRESULT CALLBACK EditBox::Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  auto* self = reinterpret_cast<EditBox*>(data);
-  switch (message) {
-    case WM_KEYDOWN:
-      if (self->onKeyDown && self->onKeyDown(static_cast<UINT>(wParam))) {
-        // The character this key makes must not reach the box either (a
-        // single-line box beeps at Enter).
-        self->swallowedChar_ = static_cast<UINT>(MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR));
-        return 0;
+  LRESULT result = 0;
+  const bool handled = base::CatchAll("an edit box's message", false, [&] {
+    result = [&]() -> LRESULT {
+      auto* self = reinterpret_cast<EditBox*>(data);
+      switch (message) {
+        case WM_KEYDOWN:
+          if (self->onKeyDown && self->onKeyDown(static_cast<UINT>(wParam))) {
+            // The character this key makes must not reach the box either (a
+            // single-line box beeps at Enter).
+            self->swallowedChar_ = static_cast<UINT>(MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR));
+            return 0;
+          }
+          break;
+        case WM_CHAR:
+          if (self->swallowedChar_ && wParam == self->swallowedChar_) {
+            self->swallowedChar_ = 0;
+            return 0;
+          }
+          self->swallowedChar_ = 0;
+          break;
+        case WM_LBUTTONDBLCLK: {
+          const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+          if (self->onDoubleClick) self->onDoubleClick();
+          return result;
+        }
+        default:
+          break;
       }
-      break;
-    case WM_CHAR:
-      if (self->swallowedChar_ && wParam == self->swallowedChar_) {
-        self->swallowedChar_ = 0;
-        return 0;
-      }
-      self->swallowedChar_ = 0;
-      break;
-    case WM_LBUTTONDBLCLK: {
-      const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-      if (self->onDoubleClick) self->onDoubleClick();
-      return result;
-    }
-    default:
-      break;
-  }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+      return DefSubclassProc(hwnd, message, wParam, lParam);
+    }();
+    return true;
+  });
+  return handled ? result : DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace toolkit

@@ -3,6 +3,8 @@
 #include "codepage.h"
 #include "timer.h"
 
+#include "base/exception_barrier.h"
+
 namespace toolkit {
 namespace {
 
@@ -103,7 +105,13 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     self->Detach();
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
-  return self->Dispatch(message, wParam, lParam);
+  LRESULT result = 0;
+  if (base::CatchAll("a window's message", false, [&] {
+        result = self->Dispatch(message, wParam, lParam);
+        return true;
+      }))
+    return result;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

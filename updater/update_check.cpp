@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/ascii_text.h"
+#include "base/exception_barrier.h"
 #include "cipher.h"
 #include "internet.h"
 #include "list_signature.h"
@@ -47,7 +48,9 @@ std::string Updater::ServerAddress(int index) const {
   return settings_.Read(setting::kServers[index], EncipherText(kDefaultServers[index]));
 }
 
-void Updater::StartUpdateCheck() { std::thread(&Updater::RunUpdateCheck, this).detach(); }
+void Updater::StartUpdateCheck() {
+  std::thread([this] { base::CatchAllVoid("the update check", [this] { RunUpdateCheck(); }); }).detach();
+}
 
 void Updater::PostHint(std::string text) {
   window_.PostToWindowThread([this, text = std::move(text)] { ShowHint(text); });

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/exception_barrier.h"
 #include "webview/engine_library.h"
 
 namespace webview {
@@ -50,8 +51,10 @@ LRESULT CALLBACK TabHookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code >= 0 && wParam == PM_REMOVE && lParam) {
     const MSG* message = reinterpret_cast<const MSG*>(lParam);
     if (message->message == WM_KEYDOWN && message->wParam == VK_TAB) {
-      TranslateMessage(message);
-      DispatchMessageW(message);
+      base::CatchAllVoid("the Tab key hook", [&] {
+        TranslateMessage(message);
+        DispatchMessageW(message);
+      });
     }
   }
   return CallNextHookEx(tabHook, code, wParam, lParam);

@@ -5,7 +5,9 @@
 // values, and hands the routine's result back. No code is generated.
 #pragma once
 #include <cstddef>
+#include <type_traits>
 
+#include "base/exception_barrier.h"
 #include "engine/node_api.h"
 
 namespace webview {
@@ -31,10 +33,17 @@ struct EventTrampoline<Result (*)(wkeWebView, void*, EventValues...)> {
   using Callback = Result (*)(wkeWebView, void*, EventValues...);
   static constexpr int kValueCount = 2 + static_cast<int>(sizeof...(EventValues));
 
+  // What a routine throws stops here, before the engine's frames: the
+  // engine then gets the routine's empty answer.
   static Result WKE_CALL Call(wkeWebView view, void* adapter, EventValues... values) {
     const auto* thunk = static_cast<const EventThunk*>(adapter);
     if (!thunk || !thunk->routine) return Result();
-    return reinterpret_cast<Callback>(thunk->routine)(view, thunk->userValue, values...);
+    const auto routine = reinterpret_cast<Callback>(thunk->routine);
+    if constexpr (std::is_void_v<Result>) {
+      base::CatchAllVoid("an event routine", [&] { routine(view, thunk->userValue, values...); });
+    } else {
+      return base::CatchAll("an event routine", Result(), [&] { return routine(view, thunk->userValue, values...); });
+    }
   }
 };
 

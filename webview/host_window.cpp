@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/exception_barrier.h"
 #include "base/win_handles.h"
 #include "webview/engine_library.h"
 #include "webview/engine_start.h"
@@ -147,7 +148,13 @@ void WebViewHost::RestoreWindow() {
 LRESULT CALLBACK WebViewHost::HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* host = static_cast<WebViewHost*>(GetPropA(window, kHostObjectProperty));
   if (!host) return DefaultHandling(window, message, wParam, lParam);
-  return host->HandleWindowMessage(window, message, wParam, lParam);
+  LRESULT result = 0;
+  if (base::CatchAll("the view's window message", false, [&] {
+        result = host->HandleWindowMessage(window, message, wParam, lParam);
+        return true;
+      }))
+    return result;
+  return DefaultHandling(window, message, wParam, lParam);
 }
 
 LRESULT WebViewHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

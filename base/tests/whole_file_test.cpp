@@ -1,9 +1,12 @@
 #include "base/whole_file.h"
 
 #include <windows.h>
+// after windows.h
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
+#include "base/win_handles.h"
 #include "tests/support/test_paths.h"
 
 namespace base {
@@ -34,6 +37,25 @@ TEST(WholeFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_FALSE(WriteWholeFile(target, "x"));
   EXPECT_FALSE(Exists(target + ".tmp"));
   EXPECT_TRUE(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A sparse file of 4 GB + 5 bytes: a 32-bit size_t would read it as 5 bytes.
+TEST(WholeFile, AFileLargerThanTheLimitIsNotRead) {
+  testing_support::ScratchFolder folder;
+  const std::string path = folder.File("large.bin");
+  {
+    const UniqueHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    DWORD ignored = 0;
+    DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = (4LL << 30) + 5;
+    ASSERT_TRUE(SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.Get()));
+  }
+  EXPECT_EQ(ReadWholeFile(path), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(std::wstring(path.begin(), path.end())), std::nullopt);
 }
 
 }  // namespace

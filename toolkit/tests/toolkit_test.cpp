@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,25 @@ TEST_F(ToolkitTest, ClicksAreReflectedToTheirControls) {
   EXPECT_EQ(toolkit::Control::FromHandle(second.Handle()), &second);
   EXPECT_EQ(toolkit::Control::FromHandle(window_.Handle()), &window_);
   EXPECT_EQ(second.Text(), "二");
+}
+
+// A click's routine that throws, called back through the system's button
+// and window procedures: what it throws stops in our window procedure (the
+// 32-bit build cannot unwind through the system's frames), and the window
+// goes on working.
+TEST_F(ToolkitTest, AThrowingRoutineStopsAtTheWindowProcedure) {
+  toolkit::Button button;
+  ASSERT_TRUE(button.Create({window_.Handle(), {0, 0, 80, 24}, "一"}));
+  int clicks = 0;
+  button.onClick = [&] {
+    if (++clicks == 1) throw std::runtime_error("routine failed");
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(SendMessageW(button.Handle(), BM_CLICK, 0, 0));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("routine failed"), std::string::npos) << said;
+  SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ToolkitTest, DestroyedControlsAreNoLongerFound) {

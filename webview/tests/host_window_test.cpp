@@ -8,13 +8,14 @@
 namespace webview {
 namespace {
 
-HWND MakeWindow(const wchar_t* className, WNDPROC procedure, int x, int y, int width, int height) {
+HWND MakeWindow(const wchar_t* className, WNDPROC procedure, int x, int y, int width, int height,
+                DWORD visible = WS_VISIBLE) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = className;
   RegisterClassW(&windowClass);
-  return CreateWindowExW(0, className, L"", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+  return CreateWindowExW(0, className, L"", WS_POPUP | visible, x, y, width, height, nullptr, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -33,7 +34,11 @@ TEST(HostWindowProc, WindowWithoutHostObjectGetsDefaultHandling) {
 
 TEST(HitTestResizeBorder, ScreenPointsOfABorderlessWindow) {
   const int left = 100, top = 50, w = 400, h = 300;
-  const HWND window = MakeWindow(L"KeloResizable", DefWindowProcW, left, top, w, h);
+  // Hit-testing reads the window's rectangle and state, not the screen: the
+  // window is never shown, so Wine maps no X window for it. Shown, maximized
+  // and destroyed in a moment, it once ended the test with an X BadWindow
+  // error from Wine's X11 driver while another program used the display.
+  const HWND window = MakeWindow(L"KeloResizable", DefWindowProcW, left, top, w, h, 0);
   ASSERT_NE(window, nullptr);
   RECT client{};
   GetClientRect(window, &client);
@@ -59,7 +64,11 @@ TEST(HitTestResizeBorder, ScreenPointsOfABorderlessWindow) {
     EXPECT_EQ(host.HitTestResizeBorder(window, ScreenPoint(left + c.x, top + c.y)), c.hit)
         << "(" << c.x << ", " << c.y << ")";
 
-  ShowWindow(window, SW_MAXIMIZE);
+  // Maximized as Windows records it (the style and the screen's rectangle),
+  // still without showing it.
+  SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_MAXIMIZE);
+  SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+               SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(IsZoomed(window));
   for (const auto& c : cases)
     EXPECT_EQ(host.HitTestResizeBorder(window, ScreenPoint(c.x, c.y)), HTCLIENT) << "maximized";
