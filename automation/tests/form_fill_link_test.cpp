@@ -30,7 +30,7 @@ using webview::testing::PumpUntil;
 class Recorder {
  public:
   formfill::FormFillServer::Events Events() {
-    return {[this](int) { Add(linked_); },
+    return {[this](int, const std::string&) { Add(linked_); },
             [this](int, const std::string& message) {
               const formfill::PageMessage page = formfill::ClassifyPageMessage(message);
               std::lock_guard<std::mutex> lock(mutex_);
