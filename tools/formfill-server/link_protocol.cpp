@@ -156,7 +156,7 @@ void LinkProtocol::ReadFrames(LinkOutput& out) {
   buffer_.erase(0, offset);
 }
 
-void LinkProtocol::Fail(std::uint16_t code, std::string why, LinkOutput& out) {
+void LinkProtocol::Fail(std::uint16_t code, const std::string& why, LinkOutput& out) {
   End(code, {}, "closed: " + why + " (" + std::to_string(code) + ")", out);
 }
 

@@ -52,7 +52,7 @@ class LinkProtocol {
   enum class State { kRequest, kOpen, kEnded };
   void ReadRequest(LinkOutput& out);
   void ReadFrames(LinkOutput& out);
-  void Fail(std::uint16_t code, std::string why, LinkOutput& out);
+  void Fail(std::uint16_t code, const std::string& why, LinkOutput& out);
 
   LinkAccess access_;
   std::size_t maxMessage_;

@@ -61,7 +61,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     } else if (arg == "--idle-timeout" && ReadNumber(value, 1, kLongestTimeout, number)) {
       options.settings.idleTimeout = std::chrono::seconds(number);
     } else {
-      error = arg + " " + value + " is not understood";
+      error = arg;
+      error += " " + value + " is not understood";
       return std::nullopt;
     }
   }
