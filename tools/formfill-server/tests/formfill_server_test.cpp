@@ -316,19 +316,19 @@ TEST(FormFillServer, LinkOneOverTheCapIsRefusedUntilAnotherGoes) {
 TEST(FormFillServer, SilentConnectionsAreDroppedAndTalkingOnesKept) {
   Recorder recorder;
   ServerSettings settings;
-  settings.announceTimeout = std::chrono::milliseconds(300);
-  settings.idleTimeout = std::chrono::milliseconds(900);
+  settings.announceTimeout = std::chrono::milliseconds(500);
+  settings.idleTimeout = std::chrono::milliseconds(1500);
   FormFillServer server(recorder.Events(), settings);
   ASSERT_TRUE(server.Start(0));
 
   Client mute(server.Port());  // never sends a byte
   EXPECT_EQ(mute.RestUntilEnd().substr(0, 12), "HTTP/1.1 408");
-  EXPECT_TRUE(recorder.Dropped("refused: no upgrade within 300 ms (408)"));
+  EXPECT_TRUE(recorder.Dropped("refused: no upgrade within 500 ms (408)"));
 
   Client unannounced(server.Port());
   ASSERT_EQ(unannounced.Upgrade("Host: 127.0.0.1:PORT\r\n"), "101");
   EXPECT_EQ(unannounced.CloseCode(), 1008);
-  EXPECT_TRUE(recorder.Dropped("closed: no announcement within 300 ms (1008)"));
+  EXPECT_TRUE(recorder.Dropped("closed: no announcement within 500 ms (1008)"));
 
   // One page goes silent after its announcement; the other sends a
   // heartbeat every 150 ms (as pages do every 5 s) until the first is gone.
@@ -344,7 +344,7 @@ TEST(FormFillServer, SilentConnectionsAreDroppedAndTalkingOnesKept) {
     beating.SendText("xt");
   }
   EXPECT_EQ(silent.CloseCode(), 1008);
-  EXPECT_TRUE(recorder.Dropped("closed: silent for 900 ms (1008)"));
+  EXPECT_TRUE(recorder.Dropped("closed: silent for 1500 ms (1008)"));
   EXPECT_EQ(server.SendScript("'still'"), 1);
   EXPECT_EQ(beating.NextText(), "'still'##");
 }
