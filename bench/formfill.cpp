@@ -68,7 +68,8 @@ int main() {
   pages.Serve("/page", testing_support::Page("text/html", "<!doctype html><html><body><p>form</p></body></html>"));
 
   Answers answers;
-  formfill::FormFillServer server({nullptr, [&](int, const std::string& message) { answers.Add(message); }, nullptr});
+  formfill::FormFillServer server(
+      {nullptr, [&](int, const std::string& message) { answers.Add(message); }, nullptr, nullptr});
   if (!server.Start(0)) {
     std::puts("formfill.error=the server cannot listen");
     return 1;

@@ -1,10 +1,9 @@
 // The form-fill link's wire core: whatever bytes a page (or anything else
 // that connects) sends, in whatever pieces they arrive, the server answers
-// the same. The input's first byte picks how the rest is cut into pieces;
-// the rest goes once whole and once in those pieces, and the two runs must
-// agree on every byte sent, every message and the moment the link opens or
-// ends. The page's messages are classified and every message composed for
-// a page decodes to what was sent.
+// the same, and no message it hands over is larger than its cap. The input's first byte picks how the rest is cut into
+// pieces; the rest goes once whole and once in those pieces, and the two runs must agree on every byte sent, every
+// message and the moment the link opens or ends. The page's messages are classified and every message composed for a
+// page decodes to what was sent.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +23,13 @@ struct Run {
   std::vector<std::string> messages;
   bool linked = false;
   bool ended = false;
+  std::string why;
 };
 
 // Feeds `stream` in pieces of the sizes `cut` gives (cycled), folding the
-// outputs together.
-Run Feed(std::string_view stream, std::string_view cut) {
-  formfill::LinkProtocol link;
+// outputs together. The seeds' requests name port 8080.
+Run Feed(std::string_view stream, std::string_view cut, const formfill::LinkAccess& access, std::size_t maxMessage) {
+  formfill::LinkProtocol link(access, maxMessage);
   Run run;
   std::size_t at = 0, turn = 0;
   while (at < stream.size() && !run.ended) {
@@ -45,6 +45,7 @@ Run Feed(std::string_view stream, std::string_view cut) {
     }
     FUZZ_CHECK(link.Linked() == (run.linked && !out.end));
     run.ended = out.end;
+    run.why = out.why;
   }
   if (run.ended) FUZZ_CHECK(link.Receive("x").end);
   return run;
@@ -81,12 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view cut = input.substr(1, std::min(cutLength, size - 1));
   const std::string_view stream = input.substr(1 + cut.size());
 
-  const Run whole = Feed(stream, {});
-  const Run pieces = Feed(stream, cut.empty() ? std::string_view("\0", 1) : cut);
+  // The first byte's other bits pick who may link and the message cap.
+  formfill::LinkAccess access{8080, {}};
+  if (input[0] & 0x08) access.origins = {"http://127.0.0.1:8080", "https://a.example"};
+  const std::size_t maxMessage = std::size_t{64} << ((static_cast<std::uint8_t>(input[0]) >> 4) & 7);
+
+  const Run whole = Feed(stream, {}, access, maxMessage);
+  const Run pieces = Feed(stream, cut.empty() ? std::string_view("\0", 1) : cut, access, maxMessage);
   FUZZ_CHECK(whole.sent == pieces.sent);
   FUZZ_CHECK(whole.messages == pieces.messages);
   FUZZ_CHECK(whole.linked == pieces.linked);
   FUZZ_CHECK(whole.ended == pieces.ended);
+  FUZZ_CHECK(whole.why == pieces.why);
+  for (const std::string& message : whole.messages) FUZZ_CHECK(message.size() <= maxMessage);
   if (!whole.linked) FUZZ_CHECK(whole.messages.empty());
 
   for (const std::string& message : whole.messages) CheckClassified(message);

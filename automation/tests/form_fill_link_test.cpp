@@ -30,13 +30,22 @@ using webview::testing::PumpUntil;
 class Recorder {
  public:
   formfill::FormFillServer::Events Events() {
-    return {[this](int) { Add(linked_); },
+    return {[this](int, const std::string&) { Add(linked_); },
             [this](int, const std::string& message) {
               const formfill::PageMessage page = formfill::ClassifyPageMessage(message);
               std::lock_guard<std::mutex> lock(mutex_);
               messages_.push_back({page.kind, webview::Utf8ToText(page.text.c_str()), GetTickCount()});
             },
-            [this](int) { Add(closed_); }};
+            [this](int) { Add(closed_); },
+            [this](int, const std::string& why) {
+              std::lock_guard<std::mutex> lock(mutex_);
+              dropped_.push_back(why);
+            }};
+  }
+  // What the server refused or ended itself: a real page's link never is.
+  std::vector<std::string> Dropped() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_;
   }
   // The texts of messages of one kind (code page 936), in order.
   std::vector<std::string> Of(PageMessageKind kind) {
@@ -77,6 +86,7 @@ class Recorder {
   std::vector<Message> messages_;
   int linked_ = 0;
   int closed_ = 0;
+  std::vector<std::string> dropped_;
 };
 
 // One window and view for the whole suite (a view costs seconds to make and
@@ -192,6 +202,7 @@ class FormFillLinkTest : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return Evaluate("return location.href") == "about:blank"; }));
     host_->OnConsole(nullptr, nullptr);
     server_.Stop();
+    EXPECT_EQ(recorder_.Dropped(), std::vector<std::string>{});
   }
 
   static void WKE_CALL OnConsole(wkeWebView, void* self, int, wkeString message, wkeString, unsigned, wkeString) {
@@ -436,14 +447,18 @@ TEST_F(FormFillLinkTest, TheToolDrivesALinkedPageByHand) {
       },
       20000))
       << tool.Output();
-  // Lines are scripts in code page 936, split over three messages.
-  ASSERT_TRUE(tool.Write("'表' + (1+2)\r\n'a##b'\n"));
+  // Lines are scripts in code page 936, split over three messages; a line
+  // naming links goes to those only (none here: "@2" names no link).
+  ASSERT_TRUE(tool.Write("@工具%201 '表' + (1+2)\r\n@2 'not sent'\n'a##b'\n"));
   EXPECT_TRUE(PumpUntil([&] { return tool.Output().find("[1] dat->a##b<-dat\n") != std::string::npos; }))
       << tool.Output();
   tool.CloseInput();
   EXPECT_EQ(tool.ExitCode(10000), 0);
   const std::string output = tool.Output();
   EXPECT_EQ(output.substr(output.find(linked)), linked + "[1] dat->表3<-dat\n[1] dat->a##b<-dat\n[1] closed\n");
+  // Any origin may link without --origin, and the operator sees which did.
+  EXPECT_NE(output.find("[1] linked from http://127.0.0.1:" + std::to_string(pages_.Port()) + "\n"), std::string::npos)
+      << output;
 }
 
 }  // namespace
