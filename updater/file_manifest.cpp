@@ -71,7 +71,9 @@ std::optional<FileManifest> ParseManifest(std::string_view text) {
     if (sizeEnd == std::string_view::npos) return std::nullopt;
     const std::optional<uint64_t> size = ReadDecimal(rest->substr(0, sizeEnd));
     const std::string_view afterSize = rest->substr(sizeEnd + 1);
-    if (!size || *size > static_cast<uint64_t>(INT64_MAX) || afterSize.size() < 2 * kDigestBytes + 2 || afterSize[2 * kDigestBytes] != ' ') return std::nullopt;
+    if (!size || *size > static_cast<uint64_t>(INT64_MAX) || afterSize.size() < 2 * kDigestBytes + 2 ||
+        afterSize[2 * kDigestBytes] != ' ')
+      return std::nullopt;
     std::optional<std::string> digest = ReadDigest(afterSize.substr(0, 2 * kDigestBytes));
     const std::string name(afterSize.substr(2 * kDigestBytes + 1));
     if (!digest || name.empty() || manifest.files.count(name) > 0) return std::nullopt;

@@ -39,7 +39,8 @@ class Hasher {
 
   std::optional<std::string> Finish() {
     std::string digest(kDigestBytes, '\0');
-    if (!ok_ || !BCRYPT_SUCCESS(BCryptFinishHash(hash_.Get(), reinterpret_cast<PUCHAR>(digest.data()), kDigestBytes, 0)))
+    if (!ok_ ||
+        !BCRYPT_SUCCESS(BCryptFinishHash(hash_.Get(), reinterpret_cast<PUCHAR>(digest.data()), kDigestBytes, 0)))
       return std::nullopt;
     return digest;
   }
@@ -59,8 +60,8 @@ std::optional<std::string> Sha256(std::string_view bytes) {
 }
 
 std::optional<std::string> Sha256OfFile(const std::string& path) {
-  const base::UniqueHandle file(
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  const base::UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return std::nullopt;
   Hasher hasher;
   std::vector<char> piece(256 * 1024);

@@ -7,8 +7,8 @@
 
 #include "base/ascii_text.h"
 #include "cipher.h"
-#include "internet.h"
 #include "file_manifest.h"
+#include "internet.h"
 #include "pinyin.h"
 #include "product.h"
 #include "signature_text.h"

@@ -181,8 +181,7 @@ bool ReadsBackAsListed(std::string_view directory, std::string_view name, bool e
   FileLine file;
   file.directory = std::string(directory);
   file.name = std::string(name);
-  return RelativePathFromAddress(DownloadAddressOf(file, "", "", enciphered), enciphered) ==
-         file.directory + file.name;
+  return RelativePathFromAddress(DownloadAddressOf(file, "", "", enciphered), enciphered) == file.directory + file.name;
 }
 
 std::string_view StoredNameOf(std::string_view address) {

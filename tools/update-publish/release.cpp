@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/whole_file.h"
-#include "key_exposure.h"
 #include "base/win_handles.h"
+#include "key_exposure.h"
 #include "toolkit/codepage.h"
 #include "updater/byte_restore.h"
 #include "updater/file_manifest.h"
@@ -77,7 +77,8 @@ uint64_t NextSerial(const std::wstring& productFolder) {
   const uint64_t fileTime = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
   uint64_t serial = fileTime / 10'000'000 - 11'644'473'600;  // seconds since 1970
   const std::optional<std::string> served = base::ReadWholeFile(
-      productFolder + L"\\" + toolkit::TextToWide(std::string(updater::kUpdateListName) + std::string(updater::kManifestSuffix)));
+      productFolder + L"\\" +
+      toolkit::TextToWide(std::string(updater::kUpdateListName) + std::string(updater::kManifestSuffix)));
   if (const std::optional<updater::FileManifest> earlier = served ? updater::ParseManifest(*served) : std::nullopt)
     serial = std::max(serial, earlier->serial + 1);
   return serial;

@@ -18,7 +18,8 @@ updater::FileManifest Sample() {
 
 TEST(FileManifest, ReadsWhatItWrites) {
   const std::string text = updater::ComposeManifest(Sample());
-  EXPECT_EQ(text.substr(0, 43), "kelo-update-files 1\nproduct Kelo cs\nserial 1");
+  const std::string head = "kelo-update-files 1\nproduct Kelo cs\nserial 1766041234\nlist ";
+  EXPECT_EQ(text.substr(0, head.size()), head);
   const auto read = updater::ParseManifest(text);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->productDir, "Kelo cs");

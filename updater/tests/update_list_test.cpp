@@ -273,10 +273,9 @@ TEST(Addresses, OnlyLinesWhoseAddressReadsBackAreListed) {
   updater::ListOptions options;
   const std::string list = updater::ComposeUpdateList(
       options, {{"~b", "2018-08-26 08:57:30", 1, "a~\\"}, {"ok.dll", "2018-08-26 08:57:30", 1, "a\\"}});
-  const updater::UpdatePlan plan = updater::BuildUpdatePlan(
-      list, updater::ReadListHeader(list), "http://h/88888/", "p", "C:\\run", [](const std::string&) {
-        return std::optional<int64_t>();
-      });
+  const updater::UpdatePlan plan =
+      updater::BuildUpdatePlan(list, updater::ReadListHeader(list), "http://h/88888/", "p", "C:\\run",
+                               [](const std::string&) { return std::optional<int64_t>(); });
   ASSERT_EQ(plan.entries.size(), 1u);
   EXPECT_EQ(plan.entries[0].name, "ok.dll");
 }
