@@ -43,12 +43,12 @@ class VouchedFilesTest : public updater_test::UpdaterTest {
     PutOldFile("a.dll", "old a");
   }
 
-  void PublishSigned(const std::wstring& name = L"") {
+  void PublishSigned(const std::wstring& name = L"", const std::wstring& options = L"") {
     const std::wstring arguments = L"build \"" + toolkit::TextToWide(release_.Path()) + L"\" \"" +
                                    toolkit::TextToWide(serverRoot_.Path()) + L"\" --name " +
                                    (name.empty() ? toolkit::TextToWide(updater_test::kSoftwareName) : name) +
                                    L" --start-countdown 1 --end-countdown 1 --latest-version V9 --sign \"" +
-                                   toolkit::TextToWide(keys_.File("key.txt")) + L"\"";
+                                   toolkit::TextToWide(keys_.File("key.txt")) + L"\" " + options;
     ASSERT_EQ(updater_test::Publish(arguments), 0u);
   }
 
@@ -148,22 +148,28 @@ TEST_F(VouchedFilesTest, AReplayedOlderListAndAnotherProductsListAreRefused) {
   }
 }
 
-// Decided on the transfer's completion, not on a size above zero.
-TEST_F(VouchedFilesTest, AListedEmptyFileIsPlacedAndTheVersionRecorded) {
+// Decided on the transfer's completion, not on a size above zero; in both
+// list modes, whose stored names differ.
+class EmptyFileTest : public VouchedFilesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyFileTest, AListedEmptyFileIsPlacedAndTheVersionRecorded) {
   AddReleaseFile("empty.dat", "");
-  AddReleaseFile("a.dll", Pattern(100, 4));
+  AddReleaseFile("sub\\a.dll", Pattern(100, 4));
   PutOldFile("empty.dat", "old");
-  PublishSigned();
+  PublishSigned(L"", GetParam() ? L"--enciphered" : L"");
   const Outcome outcome = RunUpdater("", 60000);
   ASSERT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.LastRows().size(), 2u);
   EXPECT_TRUE(outcome.SawHint("全部文件更新完毕！"));
   EXPECT_EQ(testing_support::ReadFileBytes(run_.File("empty.dat")), "");
+  EXPECT_TRUE(testing_support::ReadFileBytes(run_.File("sub\\a.dll")) == Pattern(100, 4));
   EXPECT_EQ(
       updater_test::WriteTimeOf(run_.File("empty.dat")),
       updater_test::ListTime(updater::FormatListedTime(updater_test::WriteTimeOf(release_.File("empty.dat"))).c_str()));
   EXPECT_EQ(run_.ReadSetting("最新版本"), "V9");  // the settings file keeps no trailing spaces
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEnciphered, EmptyFileTest, ::testing::Values(false, true));
 
 // "a~\" with "~b" is stored as "a~~~~~b", which reads back as "a\" with
 // "~~b": even signed and vouched for, the line is refused.
