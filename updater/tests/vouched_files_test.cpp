@@ -103,6 +103,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangedFileTest,
                                                     [](std::string& s) { s += std::string(4096, 'x'); },
                                                     "下载失败：大小不符"}));
 
+// A listed file the signed manifest leaves out is never fetched.
+TEST_F(VouchedFilesTest, AFileTheManifestDoesNotNameIsRefusedOnItsRow) {
+  AddReleaseFile("a.dll", Pattern(9000, 5));
+  AddReleaseFile("b.dll", Pattern(3000, 6));
+  PublishSigned();
+  std::optional<updater::FileManifest> manifest =
+      updater::ParseManifest(testing_support::ReadFileBytes(Served("_update.txt.files")));
+  ASSERT_TRUE(manifest);
+  ASSERT_EQ(manifest->files.erase("a.dll"), 1u);
+  const std::string text = updater::ComposeManifest(*manifest);
+  ASSERT_TRUE(testing_support::WriteFileBytes(Served("_update.txt.files"), text));
+  ASSERT_TRUE(testing_support::WriteFileBytes(Served("_update.txt.files.sig"), *updater::SignList(text, privateKey_)));
+
+  const Outcome outcome = RunUpdater("", 60000);
+  ASSERT_TRUE(outcome.exited);
+  const auto rows = outcome.LastRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][2], "下载失败：未签名");
+  EXPECT_EQ(testing_support::ReadFileBytes(run_.File("a.dll")), "old a");
+  EXPECT_TRUE(testing_support::ReadFileBytes(run_.File("b.dll")) == Pattern(3000, 6));
+  for (const std::string& path : server_.RequestedPaths()) EXPECT_EQ(path.find("a.dll"), std::string::npos) << path;
+}
+
 // A signed list the updater must refuse as it refuses an unsigned one.
 TEST_F(VouchedFilesTest, AReplayedOlderListAndAnotherProductsListAreRefused) {
   AddReleaseFile("a.dll", Pattern(5000, 3));
