@@ -100,6 +100,22 @@ std::string_view VouchRefusal(const std::string& tmpPath, const VouchedFile& vou
   return {};
 }
 
+// Why a finished transfer's file is not to be placed; empty when it is, and
+// then its stored byte order is restored. Decided on the transfer's
+// completion, not on a size above zero: a listed empty file is complete
+// with no bytes at all.
+std::string_view CheckDownloaded(TransferOutcome outcome, const std::string& tmpPath, int64_t listedSize,
+                                 const VouchedFile* vouched) {
+  if (outcome == TransferOutcome::kLongerThanLimit) return kWrongSizeText;
+  if (outcome != TransferOutcome::kComplete) return kFailedText;
+  if (vouched) {
+    if (const std::string_view refusal = VouchRefusal(tmpPath, *vouched); !refusal.empty()) return refusal;
+  }
+  const std::optional<int64_t> size = RestoreInPlace(tmpPath);
+  if (!size || *size < listedSize) return kFailedText;
+  return {};
+}
+
 }  // namespace
 
 bool ApplyListedTime(const std::string& path, int64_t utcFileTime) {
@@ -190,7 +206,7 @@ void Updater::DownloadOne(int row) {
 
   DeleteFileA(tmpPath.c_str());
   const std::string address = base::Trimmed(entry.downloadAddress, " ");
-  bool started = downloader_->Start(
+  const bool started = downloader_->Start(
       address, tmpPath, DownloadTimeouts{},
       [this](DownloadEvent event, int64_t value) {
         // Called on the transfer's thread: shown by the window's.
@@ -204,22 +220,8 @@ void Updater::DownloadOne(int row) {
   }
   toolkit::WaitProcessingMessages(500);
 
-  // Decided on the transfer's completion: a listed empty file is complete
-  // with no bytes at all.
-  const TransferOutcome outcome = started ? downloader_->Outcome() : TransferOutcome::kFailed;
-  std::string_view refusal;
-  if (outcome == TransferOutcome::kLongerThanLimit) {
-    refusal = kWrongSizeText;
-  } else if (outcome != TransferOutcome::kComplete) {
-    refusal = kFailedText;
-  } else if (vouched) {
-    refusal = VouchRefusal(tmpPath, *vouched);
-  }
-  std::optional<int64_t> size;
-  if (refusal.empty()) {
-    size = RestoreInPlace(tmpPath);
-    if (!size || *size < entry.size) refusal = kFailedText;
-  }
+  std::string_view refusal =
+      CheckDownloaded(started ? downloader_->Outcome() : TransferOutcome::kFailed, tmpPath, entry.size, vouched);
   if (refusal.empty()) {
     // The checked file goes beside the target first and then replaces it in
     // one step: a failed write never leaves a half-written target.
