@@ -8,6 +8,7 @@
 
 #include "base/hex_text.h"
 #include "base/unique_any.h"
+#include "sha256.h"
 #include "signature_text.h"
 
 namespace updater {
@@ -16,29 +17,11 @@ namespace {
 void CloseProvider(BCRYPT_ALG_HANDLE provider) { BCryptCloseAlgorithmProvider(provider, 0); }
 using UniqueProvider = base::UniqueAny<base::HandleKind<BCRYPT_ALG_HANDLE, &CloseProvider>>;
 using UniqueKey = base::UniqueAny<base::HandleKind<BCRYPT_KEY_HANDLE, &BCryptDestroyKey>>;
-using UniqueHash = base::UniqueAny<base::HandleKind<BCRYPT_HASH_HANDLE, &BCryptDestroyHash>>;
 
-constexpr ULONG kDigestBytes = 32;
+constexpr ULONG kDigestBytes = 32;  // SHA-256
 constexpr ULONG kCoordinateBytes = 32;
 
 PUCHAR Bytes(std::string& text) { return reinterpret_cast<PUCHAR>(text.data()); }
-
-std::optional<std::string> Sha256(std::string_view bytes) {
-  UniqueProvider provider;
-  if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(provider.Put(), BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
-    return std::nullopt;
-  UniqueHash hash;
-  if (!BCRYPT_SUCCESS(BCryptCreateHash(provider.Get(), hash.Put(), nullptr, 0, nullptr, 0, 0))) return std::nullopt;
-  while (!bytes.empty()) {
-    const ULONG piece = static_cast<ULONG>(std::min<size_t>(bytes.size(), ULONG_MAX));
-    std::string copy(bytes.substr(0, piece));  // the call takes a non-const pointer
-    if (!BCRYPT_SUCCESS(BCryptHashData(hash.Get(), Bytes(copy), piece, 0))) return std::nullopt;
-    bytes.remove_prefix(piece);
-  }
-  std::string digest(kDigestBytes, '\0');
-  if (!BCRYPT_SUCCESS(BCryptFinishHash(hash.Get(), Bytes(digest), kDigestBytes, 0))) return std::nullopt;
-  return digest;
-}
 
 // `key`: x and y (public) or x, y and d (private) of a P-256 key.
 UniqueKey ImportKey(BCRYPT_ALG_HANDLE provider, const std::string& key, bool isPrivate) {

@@ -27,6 +27,9 @@ inline constexpr std::string_view kConnectionCheck = "联网检测";
 // The public key lists must be signed with (hexadecimal, see
 // signature_text.h). Absent: lists are taken without a signature.
 inline constexpr std::string_view kListKey = "更新公钥";
+// The serial of the last signed manifest accepted (decimal text, stored
+// enciphered): an older signed list replayed by a server is refused.
+inline constexpr std::string_view kLastSerial = "更新序号";
 }  // namespace setting
 
 }  // namespace updater

@@ -7,6 +7,7 @@
 
 #include "base/ascii_text.h"
 #include "base/win_handles.h"
+#include "program_directory.h"
 #include "toolkit/codepage.h"
 #include "toolkit/window.h"
 
@@ -46,7 +47,7 @@ void ForEachMatchingProcess(std::string_view names, std::string_view directory, 
     if (name.empty() || wanted.find("/" + name + "/") == std::string::npos) continue;
     if (!directory.empty()) {
       const std::string path = ProgramPathOf(entry.th32ProcessID);
-      if (path.empty() || path.find(directory) == std::string::npos) continue;
+      if (!IsProgramInDirectory(path, directory)) continue;
     }
     if (!found(entry.th32ProcessID)) return;
   }

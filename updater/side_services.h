@@ -17,7 +17,8 @@ bool SetAutoStart(bool enabled, const std::string& valueName, const std::string&
 bool EnableDebugPrivilege();
 
 // `names`: program file names separated by "/", matched without regard to
-// case; `directory`: when not empty, the program file's path must contain it.
+// case; `directory`: when not empty, the program file must lie in it
+// (program_directory.h).
 bool IsProgramRunning(std::string_view names, std::string_view directory);
 void CloseRunningCopies(std::string_view names, std::string_view directory);
 

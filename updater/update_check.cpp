@@ -8,12 +8,13 @@
 #include "base/ascii_text.h"
 #include "base/exception_barrier.h"
 #include "cipher.h"
+#include "file_manifest.h"
 #include "internet.h"
-#include "list_signature.h"
 #include "pinyin.h"
 #include "product.h"
 #include "signature_text.h"
 #include "updater.h"
+#include "vouched_list.h"
 
 namespace updater {
 namespace {
@@ -30,6 +31,20 @@ std::optional<int64_t> LastWriteTime(const std::string& path) {
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   return static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
                               data.ftLastWriteTime.dwLowDateTime);
+}
+
+// With a key set, a list counts only when a signed manifest of this product,
+// no older than the last one accepted, names its exact bytes as served:
+// anyone answering in a server's place can write the check text. The same
+// manifest then vouches for every file the run places.
+std::optional<FileManifest> FetchVouchedManifest(const std::string& listAddress, std::string_view servedList,
+                                                 std::string_view listKey, std::string_view productDir,
+                                                 uint64_t lastSerial) {
+  const std::string address = listAddress + std::string(kManifestSuffix);
+  const std::string manifest = FetchUrl(address, kMaxListBytes);
+  if (manifest.empty()) return std::nullopt;
+  const std::string signature = FetchUrl(address + std::string(kSignatureSuffix), kMaxSignatureFileBytes);
+  return VouchedManifest(servedList, manifest, signature, listKey, productDir, lastSerial);
 }
 
 constexpr DWORD kTimedMessageMs = 3000;
@@ -82,6 +97,7 @@ void Updater::RunUpdateCheck() {
   auto found = std::make_shared<CheckResult>();
   found->productDir = PinyinInitials(softwareName_);
   const std::string listKey = settings_.Read(setting::kListKey, "");
+  const uint64_t lastSerial = ReadDecimal(settings_.Read(setting::kLastSerial, "")).value_or(0);
   for (int server = 0; server < 3 && !found->genuine; ++server) {
     if (server > 0) Sleep(1000);
     PostHint(kConnecting[server]);
@@ -89,13 +105,11 @@ void Updater::RunUpdateCheck() {
     const std::string address = found->server + found->productDir + "/" + std::string(kUpdateListName);
     const std::string served = FetchUrl(address, kMaxListBytes);
     found->list = AsText(served);
-    // With a key set, a list counts only with a valid signature of its exact
-    // bytes as served: anyone answering in a server's place can write the
-    // check text.
-    found->genuine =
-        IsGenuineList(found->list) &&
-        (listKey.empty() ||
-         IsListSignedBy(served, FetchUrl(address + std::string(kSignatureSuffix), kMaxSignatureFileBytes), listKey));
+    found->genuine = IsGenuineList(found->list);
+    if (found->genuine && !listKey.empty()) {
+      found->manifest = FetchVouchedManifest(address, served, listKey, found->productDir, lastSerial);
+      found->genuine = found->manifest.has_value();
+    }
   }
   if (!found->genuine) {
     Sleep(1000);
@@ -117,6 +131,9 @@ void Updater::ShowCheckResult(const CheckResult& found) {
   ShowHint("服务器连接成功！");
   productDir_ = found.productDir;
   downloadServer_ = found.server;
+  vouched_ = found.manifest;
+  if (vouched_ && vouched_->serial > ReadDecimal(settings_.Read(setting::kLastSerial, "")).value_or(0))
+    settings_.Write(setting::kLastSerial, EncipherText(std::to_string(vouched_->serial)));
   if (found.header.UpdatesSwitchedOff()) {
     ShowHint(" 自动更新功能已关闭！");
     toolkit::WaitProcessingMessages(2000);

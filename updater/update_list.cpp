@@ -177,6 +177,18 @@ std::string RelativePathFromAddress(std::string_view address, bool enciphered) {
   return ReplaceAll(std::string(last), kPlainSeparator, "\\");
 }
 
+bool ReadsBackAsListed(std::string_view directory, std::string_view name, bool enciphered) {
+  FileLine file;
+  file.directory = std::string(directory);
+  file.name = std::string(name);
+  return RelativePathFromAddress(DownloadAddressOf(file, "", "", enciphered), enciphered) == file.directory + file.name;
+}
+
+std::string_view StoredNameOf(std::string_view address) {
+  const size_t slash = address.rfind('/');
+  return slash == std::string_view::npos ? address : address.substr(slash + 1);
+}
+
 TargetPath TargetOf(std::string_view relativePath, std::string_view runDirectory) {
   const size_t backslash = relativePath.rfind('\\');
   const bool absolute = relativePath.find(':') != std::string_view::npos;
@@ -219,6 +231,7 @@ UpdatePlan BuildUpdatePlan(std::string_view list, const ListHeader& header, std:
     const std::optional<FileLine> file = ParseFileLine(line);
     if (!file || !file->time) continue;  // an unreadable time never asks for an update
     const int64_t listed = ListedTimeToUtcFileTime(*file->time);
+    if (!ReadsBackAsListed(file->directory, file->name, header.enciphered)) continue;
     const std::optional<int64_t> local = localFileTime(LocalPathOf(*file, runDirectory));
     // Later by more than 0.0000001 s (one file-time unit); listed times lie
     // in years 1601-9999, so the comparison cannot overflow.

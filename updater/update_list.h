@@ -85,6 +85,15 @@ std::string DownloadAddressOf(const FileLine& file, std::string_view serverBase,
 // The listed path (directory + name) a download address stands for.
 std::string RelativePathFromAddress(std::string_view address, bool enciphered);
 
+// Whether the file's download address stands for exactly its directory and
+// name again. In plain mode a "~" at the edge of a level or name runs into
+// the "~~~" that stands for "\" ("a~\" with "~b" comes back as "a\" with
+// "~~b"): such a line would place a file elsewhere than it says.
+bool ReadsBackAsListed(std::string_view directory, std::string_view name, bool enciphered);
+
+// The name a download address asks the server for (after its last "/").
+std::string_view StoredNameOf(std::string_view address);
+
 struct TargetPath {
   std::string directory;  // ends with "\"
   std::string name;

@@ -16,6 +16,7 @@
 #include "byte_restore.h"
 #include "cipher.h"
 #include "product.h"
+#include "sha256.h"
 #include "side_services.h"
 #include "toolkit/clipboard.h"
 #include "updater.h"
@@ -80,6 +81,41 @@ std::optional<int64_t> RestoreInPlace(const std::string& path) {
   return size.QuadPart;
 }
 
+// What a refused row shows: failed, and why when a signed manifest refused it.
+constexpr std::string_view kFailedText = "下载失败";
+constexpr std::string_view kWrongSizeText = "下载失败：大小不符";
+constexpr std::string_view kWrongDigestText = "下载失败：校验不符";
+constexpr std::string_view kNotVouchedText = "下载失败：未签名";
+
+// Why a downloaded file, still in its stored form (as served), is not the
+// one the signed manifest vouches for; empty when it is.
+std::string_view VouchRefusal(const std::string& tmpPath, const VouchedFile& vouched) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(tmpPath.c_str(), GetFileExInfoStandard, &data)) return kFailedText;
+  const int64_t size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  if (size != vouched.size) return kWrongSizeText;
+  const std::optional<std::string> digest = Sha256OfFile(tmpPath);
+  if (!digest) return kFailedText;
+  if (*digest != vouched.digest) return kWrongDigestText;
+  return {};
+}
+
+// Why a finished transfer's file is not to be placed; empty when it is, and
+// then its stored byte order is restored. Decided on the transfer's
+// completion, not on a size above zero: a listed empty file is complete
+// with no bytes at all.
+std::string_view CheckDownloaded(TransferOutcome outcome, const std::string& tmpPath, int64_t listedSize,
+                                 const VouchedFile* vouched) {
+  if (outcome == TransferOutcome::kLongerThanLimit) return kWrongSizeText;
+  if (outcome != TransferOutcome::kComplete) return kFailedText;
+  if (vouched) {
+    if (const std::string_view refusal = VouchRefusal(tmpPath, *vouched); !refusal.empty()) return refusal;
+  }
+  const std::optional<int64_t> size = RestoreInPlace(tmpPath);
+  if (!size || *size < listedSize) return kFailedText;
+  return {};
+}
+
 }  // namespace
 
 bool ApplyListedTime(const std::string& path, int64_t utcFileTime) {
@@ -128,17 +164,34 @@ void Updater::UpdateRun() {
   timer_.Start(1000);
 }
 
+void Updater::RefuseRow(int row, std::string_view reason) {
+  files_.SetCell(row, 2, std::string(reason));
+  ++failures_;
+}
+
 void Updater::DownloadOne(int row) {
   const PlanEntry& entry = plan_.entries[static_cast<size_t>(row)];
   SwitchSidePicture();
   busy_ = true;
   currentRow_ = row;
   const std::string relative = RelativePathFromAddress(entry.downloadAddress, plan_.enciphered);
-  if (!IsSafeListedPath(relative)) {  // never a path out of the run directory
-    files_.SetCell(row, 2, "下载失败");
-    ++failures_;
+  // Only a path the list may name: relative below the run directory, or a
+  // drive-absolute directory (with ":") as the list allows; never a stream,
+  // a device, a network path or a level above (listed_path.h).
+  if (!IsSafeListedPath(relative)) {
+    RefuseRow(row, kFailedText);
     busy_ = false;
     return;
+  }
+  const VouchedFile* vouched = nullptr;
+  if (vouched_) {
+    const auto found = vouched_->files.find(std::string(StoredNameOf(entry.downloadAddress)));
+    if (found == vouched_->files.end() || found->second.size != entry.size) {
+      RefuseRow(row, kNotVouchedText);
+      busy_ = false;
+      return;
+    }
+    vouched = &found->second;
   }
   const TargetPath target = TargetOf(relative, runDirectory_);
   const std::string targetPath = target.directory + target.name;
@@ -153,29 +206,32 @@ void Updater::DownloadOne(int row) {
 
   DeleteFileA(tmpPath.c_str());
   const std::string address = base::Trimmed(entry.downloadAddress, " ");
-  if (downloader_->Start(address, tmpPath, DownloadTimeouts{}, [this](DownloadEvent event, int64_t value) {
+  const bool started = downloader_->Start(
+      address, tmpPath, DownloadTimeouts{},
+      [this](DownloadEvent event, int64_t value) {
         // Called on the transfer's thread: shown by the window's.
         window_.PostToWindowThread([this, event, value] { OnDownloadEvent(event, value); });
-      })) {
+      },
+      vouched ? std::optional<int64_t>(entry.size) : std::nullopt);
+  if (started) {
     while (busy_) toolkit::WaitProcessingMessages(20);
   } else {
     busy_ = false;
   }
   toolkit::WaitProcessingMessages(500);
 
-  const std::optional<int64_t> size = RestoreInPlace(tmpPath);
-  bool placed = false;
-  if (size && *size > 0 && *size >= entry.size) {
+  std::string_view refusal =
+      CheckDownloaded(started ? downloader_->Outcome() : TransferOutcome::kFailed, tmpPath, entry.size, vouched);
+  if (refusal.empty()) {
     // The checked file goes beside the target first and then replaces it in
     // one step: a failed write never leaves a half-written target.
     const std::string placedPath = isSelf ? targetPath + "t" : targetPath;
-    placed = MoveFileExA(tmpPath.c_str(), placedPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (placed) ApplyListedTime(placedPath, entry.listedUtcFileTime);
+    if (MoveFileExA(tmpPath.c_str(), placedPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      ApplyListedTime(placedPath, entry.listedUtcFileTime);
+    else
+      refusal = kFailedText;
   }
-  if (!placed) {
-    files_.SetCell(row, 2, "下载失败");
-    ++failures_;
-  }
+  if (!refusal.empty()) RefuseRow(row, refusal);
   DeleteFileA(tmpPath.c_str());
 }
 

@@ -2,10 +2,12 @@
 // update check, the update run and the countdowns that drive them.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config.h"
 #include "downloader.h"
+#include "file_manifest.h"
 #include "pictures.h"
 #include "toolkit/button.h"
 #include "toolkit/edit_box.h"
@@ -50,6 +52,7 @@ class Updater {
     std::string list;
     ListHeader header;
     UpdatePlan plan;
+    std::optional<FileManifest> manifest;  // with a list key: what vouches for the list
   };
   void StartUpdateCheck();
   void RunUpdateCheck();
@@ -63,6 +66,7 @@ class Updater {
   // Update run and the downloader's events, both on the window thread.
   void UpdateRun();
   void DownloadOne(int row);
+  void RefuseRow(int row, std::string_view reason);
   void OnDownloadEvent(DownloadEvent event, int64_t value);
   void SwitchSidePicture();
 
@@ -80,6 +84,8 @@ class Updater {
   std::string productDir_;
   std::string downloadServer_;
   UpdatePlan plan_;
+  // With a list key: the signed manifest every placed file must match.
+  std::optional<FileManifest> vouched_;
   std::string announcement_;
   int64_t startCountdown_ = 0;
   int64_t endCountdown_ = 0;

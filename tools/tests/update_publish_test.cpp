@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "tests/support/child_process.h"
@@ -99,6 +101,89 @@ TEST(UpdatePublish, RefusesNamesTheListCannotHold) {
                               toolkit::TextToWide(server.Path()) + L"\" --name kelo");
   EXPECT_EQ(result.exitCode, 1u);
   EXPECT_EQ(GetFileAttributesA(server.File("kelo\\_update.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Every file below `folder` with its bytes: what a refused build must leave.
+void CollectContents(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& out) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out[relative + name + "\\"] = "";
+      CollectContents(folder + "\\" + name, relative + name + "\\", out);
+    } else {
+      out[relative + name] = testing_support::ReadFileBytes(folder + "\\" + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  CollectContents(folder, "", contents);
+  return contents;
+}
+
+// The key must never be published: neither in the release folder nor in
+// the served folder, however its path is written; and a key that cannot be
+// read or holds no key fails the build before anything is written.
+TEST(UpdatePublish, RefusesAKeyThatWouldBePublishedAndLeavesTheServedFolderAsItWas) {
+  testing_support::ScratchFolder keys, release, parent;
+  const std::string server = parent.File("served folder of a long name");
+  ASSERT_TRUE(CreateDirectoryA(server.c_str(), nullptr));
+  ASSERT_TRUE(testing_support::WriteFileBytes(release.File("a.dll"), "one"));
+  const std::string key = keys.File("key.txt");
+  ASSERT_EQ(Publish(L"keygen \"" + toolkit::TextToWide(key) + L"\"").exitCode, 0u);
+  const std::wstring build = L"build \"" + toolkit::TextToWide(release.Path()) + L"\" \"" +
+                             toolkit::TextToWide(server) + L"\" --name kelo --sign ";
+  ASSERT_EQ(Publish(build + L"\"" + toolkit::TextToWide(key) + L"\"").exitCode, 0u);
+  // A later build would change the stored file, the list and the manifest.
+  ASSERT_TRUE(testing_support::WriteFileBytes(release.File("a.dll"), "two, longer"));
+  const std::map<std::string, std::string> before = Contents(server);
+  ASSERT_EQ(before.count("kelo\\_update.txt.files"), 1u);
+
+  const std::string served = server + "\\signing key.txt";
+  ASSERT_TRUE(CopyFileA(key.c_str(), served.c_str(), FALSE));
+  char shortFolder[MAX_PATH];
+  const DWORD shortLength = GetShortPathNameA(server.c_str(), shortFolder, MAX_PATH);
+  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  const std::string byShortName = std::string(shortFolder, shortLength) + "\\signing key.txt";
+  ASSERT_EQ(byShortName.find("long name"), std::string::npos) << byShortName;
+  ASSERT_TRUE(testing_support::WriteFileBytes(keys.File("bad.txt"), "no key at all\r\n"));
+  HANDLE locked = INVALID_HANDLE_VALUE;
+  const struct {
+    const char* what;
+    std::string keyFile;
+    std::function<void()> before, after;
+  } cases[] = {
+      {"in the served folder", served, nullptr, nullptr},
+      {"in the served folder by its 8.3 name", byShortName, nullptr, nullptr},
+      {"in the release folder", release.File("key.txt"),
+       [&] { CopyFileA(key.c_str(), release.File("key.txt").c_str(), FALSE); },
+       [&] { DeleteFileA(release.File("key.txt").c_str()); }},
+      {"held by another program", key,
+       [&] { locked = CreateFileA(key.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr); },
+       [&] { CloseHandle(locked); }},
+      {"holding no key", keys.File("bad.txt"), nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.before) c.before();
+    const auto result = Publish(build + L"\"" + toolkit::TextToWide(c.keyFile) + L"\"");
+    if (c.after) c.after();
+    EXPECT_EQ(result.exitCode, 1u) << c.what;
+    std::map<std::string, std::string> after = Contents(server);
+    after.erase("signing key.txt");
+    EXPECT_TRUE(after == before) << c.what;
+  }
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE) << "the key was held while it was refused";
+
+  ASSERT_TRUE(DeleteFileA(served.c_str()));
+  ASSERT_EQ(Publish(build + L"\"" + toolkit::TextToWide(key) + L"\"").exitCode, 0u) << "a key elsewhere";
+  EXPECT_EQ(testing_support::ReadFileBytes(server + "\\kelo\\a.dll"), "two, longer");
+  EXPECT_NE(Contents(server)["kelo\\_update.txt.files"], before.at("kelo\\_update.txt.files"));
 }
 
 }  // namespace

@@ -12,13 +12,17 @@ struct PublishRequest {
   std::wstring serverDir;    // the folder served as a base address
   std::string softwareName;  // code page 936
   updater::ListOptions list;
-  // A private key file of `update-publish keygen`: the list is signed and
-  // its signature written beside it. Empty: no signature.
+  // A private key file of `update-publish keygen`, never inside the release
+  // or the served folder: the list is signed, and a signed manifest of the
+  // stored files' digests is written beside it. Empty: no signature.
   std::wstring signingKeyFile;
 };
 
-// Writes serverDir\<product dir>\_update.txt (and _update.txt.sig when
-// signing) and every release file under its stored name. Returns an empty text on success, otherwise what failed.
+// Writes every release file under its stored name into serverDir\<product
+// dir>, then (when signing) _update.txt.files with its signature and
+// _update.txt.sig, and _update.txt last. Everything is read, checked and
+// signed before anything is written; a build that fails leaves the served
+// folder as it was. Returns an empty text on success, otherwise what failed.
 std::string PublishRelease(const PublishRequest& request);
 
 // Makes a key pair for signing lists: the private key goes to `keyFile`

@@ -40,19 +40,22 @@ TEST(RestoreFileBytes, ExchangesAndReversesBothGroups) {
 
 namespace {
 
-TEST(SelfReplaceCommand, DeletesRenamesAndStartsAgainOnlyWhenAsked) {
+TEST(SelfReplaceCommand, RenamesAsideAndDeletesOnlyAfterTheNewFileTookTheName) {
   // The shell and the pause are the system's own: a cmd.exe or ping.exe that
   // a list placed in the run directory (the working directory) is never run.
+  // Every name is quoted: "&" or a space in a name must not split it.
   EXPECT_EQ(updater::SelfReplaceCommand("C:\\windows\\system32", "C:\\Kelo & Co", "update.exe", false),
-            "C:\\windows\\system32\\cmd.exe /c C:\\windows\\system32\\ping.exe 127.0.0.1 -n 3 &del "
-            "\"C:\\Kelo & Co\\update.exe\"&ren update.exet update.exe");
-  EXPECT_EQ(updater::SelfReplaceCommand("C:\\windows\\system32", "C:\\k", "update.exe", true),
-            "C:\\windows\\system32\\cmd.exe /c C:\\windows\\system32\\ping.exe 127.0.0.1 -n 3 &del "
-            "\"C:\\k\\update.exe\"&ren update.exet update.exe&start update.exe");
+            "C:\\windows\\system32\\cmd.exe /c C:\\windows\\system32\\ping.exe 127.0.0.1 -n 3 "
+            "&del \"C:\\Kelo & Co\\update.exe.old\" 2>nul"
+            "&ren \"C:\\Kelo & Co\\update.exe\" \"update.exe.old\""
+            "&&(ren \"update.exet\" \"update.exe\"&&del \"C:\\Kelo & Co\\update.exe.old\""
+            "||ren \"C:\\Kelo & Co\\update.exe.old\" \"update.exe\")");
   // A renamed updater replaces itself from its own name + "t".
-  EXPECT_EQ(updater::SelfReplaceCommand("C:\\w\\s", "C:\\运行", "更新.exe", true),
-            "C:\\w\\s\\cmd.exe /c C:\\w\\s\\ping.exe 127.0.0.1 -n 3 &del \"C:\\运行\\更新.exe\"&ren 更新.exet "
-            "更新.exe&start 更新.exe");
+  EXPECT_EQ(updater::SelfReplaceCommand("C:\\w\\s", "C:\\运行", "更 新&.exe", true),
+            "C:\\w\\s\\cmd.exe /c C:\\w\\s\\ping.exe 127.0.0.1 -n 3 &del \"C:\\运行\\更 新&.exe.old\" 2>nul"
+            "&ren \"C:\\运行\\更 新&.exe\" \"更 新&.exe.old\""
+            "&&(ren \"更 新&.exet\" \"更 新&.exe\"&&del \"C:\\运行\\更 新&.exe.old\""
+            "||ren \"C:\\运行\\更 新&.exe.old\" \"更 新&.exe\")&start \"\" \"更 新&.exe\"");
   EXPECT_EQ(updater::ReplacementFileName("更新.exe"), "更新.exet");
 }
 

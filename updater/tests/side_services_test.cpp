@@ -77,6 +77,8 @@ TEST(ProgramMatching, NamesMatchWithoutRegardToCaseAndOnlyWhole) {
   EXPECT_FALSE(updater::IsProgramRunning("", dir));
   testing_support::ScratchFolder other;
   EXPECT_FALSE(updater::IsProgramRunning("b.exe", other.Path() + "\\")) << "another folder";
+  EXPECT_FALSE(updater::IsProgramRunning("b.exe", folder.Path().substr(0, folder.Path().size() - 1)))
+      << "a folder whose name only begins the same";
 }
 
 TEST(ProgramMatching, ClosesOnlyCopiesInTheDirectory) {

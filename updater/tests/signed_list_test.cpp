@@ -8,6 +8,7 @@
 #include "toolkit/codepage.h"
 #include "updater/cipher.h"
 #include "updater/config.h"
+#include "updater/file_manifest.h"
 #include "updater/list_signature.h"
 #include "updater/product.h"
 #include "updater/update_list.h"
@@ -35,20 +36,29 @@ class SignedListTest : public updater_test::UpdaterTest {
     PublishRelease(L"--start-countdown -1 --end-countdown 1 --sign \"" + toolkit::TextToWide(keys_.File("key.txt")) +
                    L"\"");
     list_ = testing_support::ReadFileBytes(ListPath(serverRoot_));
-    signature_ = testing_support::ReadFileBytes(ListPath(serverRoot_) + ".sig");
+    manifest_ = testing_support::ReadFileBytes(ListPath(serverRoot_) + ".files");
+    signature_ = testing_support::ReadFileBytes(ListPath(serverRoot_) + ".files.sig");
     ASSERT_TRUE(updater::IsGenuineList(list_));
+    ASSERT_TRUE(updater::ParseManifest(manifest_));
     ASSERT_EQ(signature_.size(), 128u);
+    ASSERT_TRUE(
+        updater::IsListSignedBy(list_, testing_support::ReadFileBytes(ListPath(serverRoot_) + ".sig"), publicKey_))
+        << "the list's own signature stays for updaters that check only it";
   }
 
   static std::string ListPath(const testing_support::ScratchFolder& root) {
     return root.File(std::string(updater_test::kProductDir) + "\\_update.txt");
   }
 
-  // A served folder with `list` and, unless empty, `signature` beside it.
+  // A served folder with `list`, the build's manifest and, unless empty,
+  // `signature` as the manifest's.
   void Serve(testing_support::ScratchFolder& root, const std::string& list, const std::string& signature) {
     CreateDirectoryA(root.File(updater_test::kProductDir).c_str(), nullptr);
     ASSERT_TRUE(testing_support::WriteFileBytes(ListPath(root), list));
-    if (!signature.empty()) ASSERT_TRUE(testing_support::WriteFileBytes(ListPath(root) + ".sig", signature));
+    ASSERT_TRUE(testing_support::WriteFileBytes(ListPath(root) + ".files", manifest_));
+    if (!signature.empty()) {
+      ASSERT_TRUE(testing_support::WriteFileBytes(ListPath(root) + ".files.sig", signature));
+    }
   }
 
   Outcome RunWithKey(const std::string& s1, const std::string& s2, const std::string& s3, bool withKey) {
@@ -63,7 +73,8 @@ class SignedListTest : public updater_test::UpdaterTest {
   testing_support::ScratchFolder keys_;  // never inside a served folder
   std::string publicKey_;
   std::string list_;
-  std::string signature_;
+  std::string manifest_;
+  std::string signature_;  // the manifest's
 };
 
 TEST_F(SignedListTest, TheKeyFileMustNotLieInTheServedFolder) {
@@ -88,7 +99,7 @@ TEST_F(SignedListTest, BadSignaturesAreRefusedOnlyWithAKey) {
   std::string changed = list_;
   changed[30] = changed[30] == 'x' ? 'y' : 'x';  // in the version digest: still a genuine list
   const std::optional<std::string> otherSignature =
-      updater::SignList(list_, testing_support::ReadFileBytes(keys_.File("other.txt")));
+      updater::SignList(manifest_, testing_support::ReadFileBytes(keys_.File("other.txt")));
   ASSERT_TRUE(otherSignature);
   const struct {
     const char* what;

@@ -260,6 +260,26 @@ TEST(Addresses, PlainAndEnciphered) {
   EXPECT_EQ(absolute.directory + "|" + absolute.name, "D:\\data\\|a.dll");
 }
 
+// A "~" at the edge of a level or name runs into the "~~~" standing for
+// "\\" in a plain address: the line would place another file than it names.
+TEST(Addresses, OnlyLinesWhoseAddressReadsBackAreListed) {
+  EXPECT_TRUE(updater::ReadsBackAsListed("a~b\\", "c~d.dll", false));
+  EXPECT_TRUE(updater::ReadsBackAsListed("", "~b", false));
+  EXPECT_TRUE(updater::ReadsBackAsListed("a~\\", "~b", true)) << "enciphered names have no separator";
+  for (const auto& [directory, name] : std::vector<std::pair<std::string, std::string>>{
+           {"a~\\", "~b"}, {"a~\\", "b"}, {"a~~\\b\\", "c"}, {"a\\~\\", "c"}})
+    EXPECT_FALSE(updater::ReadsBackAsListed(directory, name, false)) << directory << name;
+
+  updater::ListOptions options;
+  const std::string list = updater::ComposeUpdateList(
+      options, {{"~b", "2018-08-26 08:57:30", 1, "a~\\"}, {"ok.dll", "2018-08-26 08:57:30", 1, "a\\"}});
+  const updater::UpdatePlan plan =
+      updater::BuildUpdatePlan(list, updater::ReadListHeader(list), "http://h/88888/", "p", "C:\\run",
+                               [](const std::string&) { return std::optional<int64_t>(); });
+  ASSERT_EQ(plan.entries.size(), 1u);
+  EXPECT_EQ(plan.entries[0].name, "ok.dll");
+}
+
 TEST(FormatSizeKb, TwoDecimalsWithoutTrailingZeros) {
   const std::map<int64_t, std::string> cases = {{0, "0 KB"},     {1024, "1 KB"}, {1536, "1.5 KB"},
                                                 {100, "0.1 KB"}, {2047, "2 KB"}, {1100, "1.07 KB"}};

@@ -120,8 +120,10 @@ TEST_P(FailedDownloadTest, KeepsTheOldFileAndPlacesTheOthers) {
 INSTANTIATE_TEST_SUITE_P(NotFoundCutOffKilled, FailedDownloadTest,
                          ::testing::Values(Mode::NotFound, Mode::CutOff, Mode::Kill));
 
-// The updater under its own name and renamed with Chinese in it (its name
-// in the system's code page); a cmd.exe and a ping.exe in the run directory,
+// The updater under its own name, renamed with Chinese in it (its name in
+// the system's code page) and with a space, which the command line must keep
+// one name (unquoted, the old file went and the new one kept its temporary
+// name); a cmd.exe and a ping.exe in the run directory,
 // as a list may place them there, are never run.
 class SelfReplaceTest : public UpdateRunTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -161,11 +163,13 @@ TEST_P(SelfReplaceTest, ReplacesItselfFromAnotherWorkingDirectoryAndStartsTheAft
   EXPECT_NE(marker.find("after.exe"), std::string::npos) << "started instead: " << marker;
   EXPECT_EQ(updater_test::WriteTimeOf(run_.File(program)), ListedTimeOf(release_.File(program)));
   EXPECT_EQ(GetFileAttributesA(run_.File(program + "t").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA(run_.File(program + ".old").c_str()), INVALID_FILE_ATTRIBUTES) << "set aside, then gone";
   EXPECT_EQ(GetFileAttributesA(elsewhere.File(program + "t").c_str()), INVALID_FILE_ATTRIBUTES);
   Sleep(3000);  // the second updater ends by itself
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnAndChineseName, SelfReplaceTest, ::testing::Values("update.exe", "更新.exe"));
+INSTANTIATE_TEST_SUITE_P(OwnAndChineseName, SelfReplaceTest,
+                         ::testing::Values("update.exe", "更新.exe", "up date.exe"));
 
 }  // namespace
 
