@@ -18,7 +18,12 @@ constexpr UINT kLoadingLookMs = 100;
 
 void MainWindow::WatchLoading() {
   loadingWatch_.onTick = [this] {
+    // Only a change of the view's state is news: after Esc or the stop
+    // button the view may say it loads a while longer, and the button must
+    // not turn back into a stop button meanwhile.
     const bool loading = view_.IsLoading();
+    if (loading == viewLoading_) return;
+    viewLoading_ = loading;
     if (loading == loading_) return;
     ShowLoading(loading);
     // The end's own news (and its reason) may come later; meanwhile the

@@ -8,6 +8,7 @@
 #include "browser/page_texts.h"
 #include "toolkit/command_line.h"
 #include "toolkit/program_exit.h"
+#include "webview/engine_start.h"
 
 namespace browser {
 namespace {
@@ -164,6 +165,16 @@ bool MainWindow::CreateControls() {
 
 void MainWindow::OnCreated() {
   std::string localStorage, userAgent;
+  // The engine starts here, once: after a failed start the facade's start
+  // would try again when it makes the view, and the message would come only
+  // after the browser's start had been waited out twice.
+  if (browser_.EngineFileExists()) {
+    webview::InitializeEngine();
+    if (!EngineStarted()) {
+      ShowEngineFailure(runDirectory_);
+      toolkit::EndProgram(kEngineFailureExitCode);
+    }
+  }
   browser_.Start(browserArea_.Handle(), "", "", localStorage, userAgent, false, false);
   if (!EngineStarted()) {
     ShowEngineFailure(runDirectory_);
@@ -266,7 +277,7 @@ void MainWindow::StartDailyUpdate() {
   settings_.Write(kUpdateSection, kUpdateDateKey, today);
 }
 
-bool MainWindow::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+bool MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_SIZE:
       LayOutMainWindow();
@@ -274,6 +285,16 @@ bool MainWindow::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& res
       return false;
     case WM_MOVE:
       NoteNormalPlace();
+      return false;
+    case WM_SYSCOMMAND:
+      // Alt released alone would open the system menu's keyboard mode, and
+      // an Alt shortcut the window took (Alt+D, Alt+Left) looks like that to
+      // the system; the window has no menu bar for Alt to open. Alt+Space
+      // still opens the system menu.
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
+        result = 0;
+        return true;
+      }
       return false;
     case WM_GETMINMAXINFO: {
       // Maximized, the window fills the work area: the screen less the

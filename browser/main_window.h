@@ -138,7 +138,8 @@ class MainWindow {
 
   toolkit::Window window_;
   toolkit::Timer loadingWatch_{window_};
-  bool loading_ = false;
+  bool loading_ = false;      // as the window shows it
+  bool viewLoading_ = false;  // as the view last said
   // Why the last load failed, said plainly; empty when it did not.
   std::string failure_;
   int zoomPercent_ = 100;
