@@ -181,6 +181,9 @@ void MainWindow::OnCreated() {
     toolkit::EndProgram(kEngineFailureExitCode);
   }
   browser_.OnTitleChanged(&ShowPageInfoRoutine, nullptr);
+  // A page from the history may bring its title before its address is the
+  // page's: the address's own news shows the page again.
+  browser_.OnUrlChanged(&ShowPageInfoRoutine);
   browser_.OnLoadingFinish(&LoadingFinishedRoutine);
   WatchLoading();
 

@@ -42,8 +42,9 @@ inline constexpr char kMaximizedKey[] = "最大化";
 inline constexpr char kUpdateSection[] = "自动更新";
 inline constexpr char kUpdateDateKey[] = "date";
 
-// The routine registered for new page titles: it ignores what the engine
-// passes and shows the page information in the program's main window.
+// The routine registered for new page titles and addresses: it ignores
+// what the engine passes and shows the page information in the program's
+// main window.
 void WKE_CALL ShowPageInfoRoutine(wkeWebView view, void* userValue, wkeString title);
 // The routine registered for the end of a load: the window leaves its
 // loading state and says why a page could not be opened.

@@ -64,7 +64,9 @@ class BrowserKeys : public ::testing::Test {
     HWND box = browser_->AddressBox();
     if (browser_->Focus() != box) return false;
     const auto selection = static_cast<DWORD>(SendMessageW(box, EM_GETSEL, 0, 0));
-    const int length = GetWindowTextLengthW(box);
+    // Asked of the box itself: the system's own count is not a control's
+    // text for a window of another process.
+    const auto length = static_cast<int>(SendMessageW(box, WM_GETTEXTLENGTH, 0, 0));
     return length > 0 && LOWORD(selection) == 0 && HIWORD(selection) == length;
   }
   std::string ZoomShown() const {
@@ -137,7 +139,9 @@ TEST_F(BrowserKeys, EachKeyHasItsEffect) {
     SCOPED_TRACE(c.what);
     if (c.before) c.before();
     browser_test::PressKeys(c.keys);
-    EXPECT_TRUE(WaitUntil(c.effect)) << Status();
+    EXPECT_TRUE(WaitUntil(c.effect)) << Status() << " focus " << poke::ClassOf(browser_->Focus()) << " '"
+                                     << browser_->Text(browser_->Focus()) << "' selection "
+                                     << SendMessageW(browser_->Focus(), EM_GETSEL, 0, 0);
   }
 }
 
