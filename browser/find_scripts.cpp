@@ -1,6 +1,7 @@
 #include "find_scripts.h"
 
 #include <cstdio>
+#include <string>
 
 namespace browser {
 namespace {
@@ -60,7 +61,7 @@ std::string JsStringLiteral(std::wstring_view text) {
     out += escaped;
   };
   for (const wchar_t c : text) {
-    const auto code = static_cast<unsigned>(c);
+    const auto code = static_cast<unsigned>(std::char_traits<wchar_t>::to_int_type(c));
     if (code >= 0x20 && code < 0x7F && c != L'"' && c != L'\\') {
       out += static_cast<char>(code);
     } else if (code > 0xFFFF) {
