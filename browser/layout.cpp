@@ -2,14 +2,16 @@
 
 namespace browser {
 
-MainLayout LayOut(int w, int h, bool probePanelVisible) {
+MainLayout LayOut(int w, int h, bool probePanelVisible, bool findBarVisible) {
   MainLayout l;
   const int panelHeight = probePanelVisible ? kProbePanelHeight : 0;
+  const int findHeight = findBarVisible ? kFindBarHeight : 0;
   // The browser area covers the header strip's last two rows.
   const int browserTop = kHeaderStripHeight - 2;
-  const int browserHeight = h - browserTop - panelHeight - 28;
+  const int browserHeight = h - browserTop - panelHeight - findHeight - 28;
   l.browserArea = {2, browserTop, w - 4, browserHeight};
-  l.probePanel = {2, browserTop + browserHeight + 1, w - 4, panelHeight};
+  l.findBar = {2, browserTop + browserHeight + 1, w - 4, findHeight};
+  l.probePanel = {2, l.findBar.y + findHeight, w - 4, panelHeight};
   l.outerHtmlFieldWidth = l.probePanel.width - kOuterHtmlFieldLeft - 30;
   l.frameFieldWidth = l.probePanel.width - kFrameFieldLeft - 30;
   l.panelCloseLeft = l.probePanel.width - 27;

@@ -12,12 +12,14 @@ struct Box {
 inline constexpr int kHeaderStripHeight = 75;
 inline constexpr int kProbePanelHeight = 55;
 inline constexpr int kStatusBarHeight = 26;
+inline constexpr int kFindBarHeight = 30;
 
 struct MainLayout {
   Box headerStrip;
   Box avatar;
   Box browserArea;
   Box probePanel;
+  Box findBar;                  // between the browser area and the probe panel; no rows while hidden
   int outerHtmlFieldWidth = 0;  // the probe panel's outer-HTML field
   int frameFieldWidth = 0;      // and its frame-information field
   int panelCloseLeft = 0;
@@ -32,6 +34,6 @@ struct MainLayout {
 inline constexpr int kOuterHtmlFieldLeft = 293;
 inline constexpr int kFrameFieldLeft = 334;
 
-MainLayout LayOut(int width, int height, bool probePanelVisible);
+MainLayout LayOut(int width, int height, bool probePanelVisible, bool findBarVisible = false);
 
 }  // namespace browser

@@ -49,15 +49,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   toolkit::SetExitRoutine(&ExitRoutine);
   // The engine's Tab hook hands Tab key-downs to the page itself; the loops
   // must not hand them over a second time.
+  static browser::MainWindow* mainWindow = nullptr;
   toolkit::SetMessageFilter([](const MSG& message) {
-    return message.message == WM_KEYDOWN && message.wParam == VK_TAB && webview::IsTabHookInstalled();
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && webview::IsTabHookInstalled()) return true;
+    // The browser's own keys go to it whatever control has the focus.
+    return mainWindow && mainWindow->PreviewInput(message);
   });
 
   // The browser starts while the window is made: it is most of the wait for
   // the first page.
   program.browser->StartEngineAhead();
   static const browser::Skin skin = browser::LoadSkin();
-  static browser::MainWindow window(*program.browser, skin, facade::ProgramDirectory());
+  static browser::MainWindow window(*program.browser, *program.host, skin, facade::ProgramDirectory());
+  mainWindow = &window;
   if (!window.Create()) toolkit::EndProgram(1);
   static browser::ElementProbe probe(window, *program.automation, skin);
   probe.Connect();

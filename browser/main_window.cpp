@@ -8,6 +8,7 @@
 #include "browser/page_texts.h"
 #include "toolkit/command_line.h"
 #include "toolkit/program_exit.h"
+#include "webview/engine_start.h"
 
 namespace browser {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 // The program's one main window, for the engine's title routine.
 MainWindow* theMainWindow = nullptr;
 
+constexpr int kZoomLabelWidth = 48;
 constexpr int kWindowX = 50, kWindowY = 50, kWindowWidth = 933, kWindowHeight = 627;
 
 void MoveTo(toolkit::Control& control, const Box& box) { control.Move({box.x, box.y, box.width, box.height}); }
@@ -30,8 +32,15 @@ void WKE_CALL ShowPageInfoRoutine(wkeWebView, void*, wkeString) {
   if (theMainWindow) theMainWindow->ShowPageInfo();
 }
 
-MainWindow::MainWindow(facade::WebBrowser& browser, const Skin& skin, std::string runDirectory)
+void WKE_CALL LoadingFinishedRoutine(wkeWebView, void*, wkeString, int result, wkeString failedReason) {
+  if (!theMainWindow) return;
+  theMainWindow->OnLoadingFinished(result, theMainWindow->Browser().EngineStringToText(failedReason));
+}
+
+MainWindow::MainWindow(facade::WebBrowser& browser, webview::WebViewHost& view, const Skin& skin,
+                       std::string runDirectory)
     : browser_(browser),
+      view_(view),
       skin_(skin),
       runDirectory_(std::move(runDirectory)),
       settings_(runDirectory_ + "\\update.dll") {
@@ -48,6 +57,8 @@ bool MainWindow::Create() {
     return false;
   SetWindowLongPtrW(window_.Handle(), GWL_EXSTYLE, GetWindowLongPtrW(window_.Handle(), GWL_EXSTYLE) | WS_EX_APPWINDOW);
   if (!CreateControls()) return false;
+  NoteNormalPlace();
+  RestoreWindowPlace();
   // Laid out before the engine starts, so the view is made at its final size:
   // a resize later would wait on the page's renderer while the first page loads.
   LayOutMainWindow();
@@ -55,9 +66,13 @@ bool MainWindow::Create() {
     return HandleMessage(message, wParam, lParam, result);
   };
   // However the window goes, the program ends as the close button ends it.
-  window_.onDestroy = [] { toolkit::EndProgram(0); };
+  window_.onDestroy = [this] {
+    SaveWindowPlace();
+    toolkit::EndProgram(0);
+  };
   OnCreated();
   window_.SetVisible(true);
+  RestoreMaximized();
   return true;
 }
 
@@ -105,7 +120,9 @@ bool MainWindow::CreateControls() {
 
   created &= browserArea_.Create({parent, {2, 88, 800, 360}});
   created &= probePanel_.Create(parent, {2, 449, 800, 55}, skin_);
+  created &= findBar_.Create(parent, {2, 449, 800, kFindBarHeight});
   created &= statusBar_.Create({parent, {3, 509, 815, 20}, std::string(" ") + kMakerSiteAddress});
+  created &= zoomLabel_.Create({parent, {760, 509, 56, 20}, "100%", false, false});
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
     created &= border->Create({parent, {0, 0, 1, 1}});
   created &= cornerGrip_.Create({parent, {916, 610, 16, 16}});
@@ -121,6 +138,7 @@ bool MainWindow::CreateControls() {
   };
   raise(browserArea_.Handle());
   raise(cornerGrip_.Handle());
+  raise(zoomLabel_.Handle());
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
     raise(border->Handle());
 
@@ -130,7 +148,16 @@ bool MainWindow::CreateControls() {
   titleLabel_.onDoubleClick = [this] { ToggleMaximize(); };
   minimizeButton_.onClick = [this] { ShowWindow(window_.Handle(), SW_MINIMIZE); };
   maximizeButton_.onClick = [this] { ToggleMaximize(); };
-  closeButton_.onClick = [] { toolkit::EndProgram(0); };
+  closeButton_.onClick = [this] {
+    SaveWindowPlace();
+    toolkit::EndProgram(0);
+  };
+  findBar_.runScript = [this](const std::string& script) { return browser_.RunPageScript(script, 0); };
+  findBar_.onShownOrHidden = [this] {
+    LayOutMainWindow();
+    // Keys would otherwise go to a hidden box.
+    if (!findBar_.IsOpen()) SetFocus(browserArea_.Handle());
+  };
   ConnectNavigation();
   BuildMenu();
   return true;
@@ -138,12 +165,27 @@ bool MainWindow::CreateControls() {
 
 void MainWindow::OnCreated() {
   std::string localStorage, userAgent;
+  // The engine starts here, once: after a failed start the facade's start
+  // would try again when it makes the view, and the message would come only
+  // after the browser's start had been waited out twice.
+  if (browser_.EngineFileExists()) {
+    webview::InitializeEngine();
+    if (!EngineStarted()) {
+      ShowEngineFailure(runDirectory_);
+      toolkit::EndProgram(kEngineFailureExitCode);
+    }
+  }
   browser_.Start(browserArea_.Handle(), "", "", localStorage, userAgent, false, false);
   if (!EngineStarted()) {
     ShowEngineFailure(runDirectory_);
     toolkit::EndProgram(kEngineFailureExitCode);
   }
   browser_.OnTitleChanged(&ShowPageInfoRoutine, nullptr);
+  // A page from the history may bring its title before its address is the
+  // page's: the address's own news shows the page again.
+  browser_.OnUrlChanged(&ShowPageInfoRoutine);
+  browser_.OnLoadingFinish(&LoadingFinishedRoutine);
+  WatchLoading();
 
   addressBox_.SetText(settings_.Read(kSettingsSection, kAddressKey, kHomePageAddress));
   const bool topmost = TopmostFromSetting(settings_.Read(kSettingsSection, kTopmostKey, ""));
@@ -161,12 +203,15 @@ void MainWindow::ApplyColors() {
     border->SetBackgroundColor(kBorderColor);
   statusBar_.SetBackgroundColor(kStatusBarColor);
   statusBar_.SetTextColor(RGB(60, 64, 72));
+  zoomLabel_.SetBackgroundColor(kStatusBarColor);
+  zoomLabel_.SetTextColor(RGB(60, 64, 72));
   cornerGrip_.SetBackgroundColor(kStatusBarColor);
 }
 
 void MainWindow::OpenAddress() {
   const std::string typed = TrimSpaces(addressBox_.Text());
   settings_.Write(kSettingsSection, kAddressKey, typed);
+  BeginNavigation();
   browser_.LoadUrl(AddressToLoad(typed));
 }
 
@@ -174,17 +219,22 @@ void MainWindow::ShowPageInfo() {
   title_ = browser_.GetTitle();
   displayAddress_ = DisplayAddress(browser_.GetUrl());
   addressBox_.SetText(displayAddress_);
+  FollowSiteZoom();
+  titleLabel_.SetText(CaptionFor(title_));
   SYSTEMTIME now;
   GetLocalTime(&now);
-  statusBar_.SetText(StatusLine({now.wHour, now.wMinute, now.wSecond}, title_, displayAddress_));
+  const ClockTime time{now.wHour, now.wMinute, now.wSecond};
+  statusBar_.SetText(failure_.empty() ? StatusLine(time, title_, displayAddress_)
+                                      : FailureStatusLine(time, failure_, displayAddress_));
 }
 
 void MainWindow::LayOutMainWindow() {
   if (!statusBar_.Handle()) return;  // sizes before the controls exist
   RECT r;
   GetWindowRect(window_.Handle(), &r);
-  const MainLayout l = LayOut(r.right - r.left, r.bottom - r.top, probePanel_.IsVisible());
+  const MainLayout l = LayOut(r.right - r.left, r.bottom - r.top, probePanel_.IsVisible(), findBar_.IsOpen());
   MoveTo(browserArea_, l.browserArea);
+  findBar_.Place(l);
   probePanel_.Place(l);
   MoveTo(headerStrip_, l.headerStrip);
   MoveTo(avatar_, l.avatar);
@@ -193,6 +243,8 @@ void MainWindow::LayOutMainWindow() {
   MoveTo(borderRight_, l.borderRight);
   MoveTo(borderBottom_, l.borderBottom);
   MoveTo(statusBar_, l.statusBar);
+  // Centred in the status bar's height, left of the corner grip.
+  zoomLabel_.Move({l.cornerGrip.x - kZoomLabelWidth - 4, l.statusBar.y + 5, kZoomLabelWidth, l.statusBar.height - 8});
   MoveLeft(cornerGrip_, l.cornerGrip.x);
   const toolkit::Rect grip = cornerGrip_.Bounds();
   cornerGrip_.Move({l.cornerGrip.x, l.cornerGrip.y, grip.width, grip.height});
@@ -228,10 +280,24 @@ void MainWindow::StartDailyUpdate() {
   settings_.Write(kUpdateSection, kUpdateDateKey, today);
 }
 
-bool MainWindow::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+bool MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_SIZE:
       LayOutMainWindow();
+      NoteNormalPlace();
+      return false;
+    case WM_MOVE:
+      NoteNormalPlace();
+      return false;
+    case WM_SYSCOMMAND:
+      // Alt released alone would open the system menu's keyboard mode, and
+      // an Alt shortcut the window took (Alt+D, Alt+Left) looks like that to
+      // the system; the window has no menu bar for Alt to open. Alt+Space
+      // still opens the system menu.
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
+        result = 0;
+        return true;
+      }
       return false;
     case WM_GETMINMAXINFO: {
       // Maximized, the window fills the work area: the screen less the

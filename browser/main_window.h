@@ -4,12 +4,16 @@
 // controls in place as its size changes, shows the page's title and address,
 // and starts the updater once a day.
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "base/win_handles.h"
 #include "browser/about_window.h"
+#include "browser/find_bar.h"
 #include "browser/probe_panel.h"
+#include "browser/shortcut_keys.h"
 #include "browser/skin.h"
 #include "facade/web_browser.h"
 #include "toolkit/edit_box.h"
@@ -19,7 +23,9 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/shape_box.h"
+#include "toolkit/timer.h"
 #include "toolkit/window.h"
+#include "webview/webview_host.h"
 
 namespace browser {
 
@@ -31,16 +37,25 @@ inline constexpr COLORREF kStatusBarColor = 0x00FFFFFF;
 inline constexpr char kSettingsSection[] = "Kelo_browser";
 inline constexpr char kAddressKey[] = "网址";
 inline constexpr char kTopmostKey[] = "置顶";
+inline constexpr char kWindowPlaceKey[] = "窗口位置";  // "x,y,width,height" while not maximized
+inline constexpr char kMaximizedKey[] = "最大化";
 inline constexpr char kUpdateSection[] = "自动更新";
 inline constexpr char kUpdateDateKey[] = "date";
 
-// The routine registered for new page titles: it ignores what the engine
-// passes and shows the page information in the program's main window.
+// The routine registered for new page titles and addresses: it ignores
+// what the engine passes and shows the page information in the program's
+// main window.
 void WKE_CALL ShowPageInfoRoutine(wkeWebView view, void* userValue, wkeString title);
+// The routine registered for the end of a load: the window leaves its
+// loading state and says why a page could not be opened.
+void WKE_CALL LoadingFinishedRoutine(wkeWebView view, void* userValue, wkeString url, int result,
+                                     wkeString failedReason);
 
 class MainWindow {
  public:
-  MainWindow(facade::WebBrowser& browser, const Skin& skin, std::string runDirectory);
+  // `view` is the view host the facade works on: the window reads the load
+  // state, zooms and edits through it.
+  MainWindow(facade::WebBrowser& browser, webview::WebViewHost& view, const Skin& skin, std::string runDirectory);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -54,12 +69,26 @@ class MainWindow {
   void ToggleMaximize();
   void StartDailyUpdate();
 
+  // Sees the thread's input before it is dispatched: the browser's keyboard
+  // shortcuts, Ctrl+wheel and the page's right-click. True when it took the
+  // message, which then goes nowhere else.
+  bool PreviewInput(const MSG& message);
+  // Runs a shortcut's command; false when it had nothing to do, so the key
+  // goes on to whatever has the focus.
+  bool RunCommand(BrowserCommand command);
+  void OnLoadingFinished(int result, const std::string& failedReason);
+
   // For the element probe: its button in the header strip, its panel and
   // the window they live in.
   HWND Handle() const { return window_.Handle(); }
   toolkit::PictureBox& ProbeButton() { return probeButton_; }
   ProbePanel& Probe() { return probePanel_; }
   facade::WebBrowser& Browser() { return browser_; }
+  // The page's zoom: view pixels per CSS pixel.
+  double ZoomFactor() const { return zoomPercent_ / 100.0; }
+  // Set by the probe: measures the element at a point of the screen and
+  // fills the panel.
+  std::function<void(POINT screenPoint)> onProbeAt;
 
  private:
   bool CreateControls();
@@ -76,7 +105,30 @@ class MainWindow {
   void StartUpdater();
   void ShowAbout();
 
+  // Loading state (loading_state.cpp).
+  void WatchLoading();
+  void ShowLoading(bool loading);
+  void BeginNavigation();
+  void OnRefreshButton();
+
+  // The remembered place (remembered_place.cpp).
+  void RestoreWindowPlace();
+  void RestoreMaximized();
+  void NoteNormalPlace();
+  void SaveWindowPlace();
+
+  // The page's menu at a point of the screen (page_menu.cpp).
+  void ShowPageMenu(POINT screenPoint);
+
+  // Address box focus.
+  void FocusAddressBox();
+
+  // Zoom (zoom.cpp): per site, shown beside the status line unless 100 %.
+  void SetZoom(int percent);
+  void FollowSiteZoom();
+
   facade::WebBrowser& browser_;
+  webview::WebViewHost& view_;
   const Skin& skin_;
   const std::string runDirectory_;
   toolkit::IniFile settings_;
@@ -86,6 +138,15 @@ class MainWindow {
   HCURSOR resizePointer_ = nullptr;
 
   toolkit::Window window_;
+  toolkit::Timer loadingWatch_{window_};
+  bool loading_ = false;      // as the window shows it
+  bool viewLoading_ = false;  // as the view last said
+  // Why the last load failed, said plainly; empty when it did not.
+  std::string failure_;
+  int zoomPercent_ = 100;
+  std::string zoomSite_;
+  std::map<std::string, int> zoomBySite_;
+  toolkit::Rect normalPlace_;        // the window's place while neither maximized nor minimized
   toolkit::PictureBox headerStrip_;  // 图片框背景
   toolkit::PictureBox avatar_;       // 图片框头像
   toolkit::Label titleLabel_;        // 标题栏
@@ -101,7 +162,9 @@ class MainWindow {
   toolkit::PictureBox probeButton_;  // 图片框探测
   toolkit::ShapeBox browserArea_;    // 外形框浏览器
   ProbePanel probePanel_;            // 外形框探测
-  toolkit::Label statusBar_;         // 状态栏
+  FindBar findBar_;
+  toolkit::Label statusBar_;  // 状态栏
+  toolkit::Label zoomLabel_;  // the zoom level, over the status bar's right end
   toolkit::PictureBox borderTop_, borderLeft_, borderRight_, borderBottom_;
   toolkit::PictureBox cornerGrip_;  // 右下角
   toolkit::PopupMenu menu_{"顶部菜单"};

@@ -15,11 +15,11 @@ namespace browser {
 void MainWindow::ConnectNavigation() {
   // The answers of the history steps are not used: a step with no history
   // does nothing visible.
-  backButton_.onClick = [this] { browser_.GoBack(); };
-  forwardButton_.onClick = [this] { browser_.GoForward(); };
-  refreshButton_.onClick = [this] { browser_.Reload(); };
+  backButton_.onClick = [this] { RunCommand(BrowserCommand::Back); };
+  forwardButton_.onClick = [this] { RunCommand(BrowserCommand::Forward); };
+  refreshButton_.onClick = [this] { OnRefreshButton(); };
   // The address box follows when the new page's title arrives.
-  homeButton_.onClick = [this] { browser_.LoadUrl(kHomePageAddress); };
+  homeButton_.onClick = [this] { RunCommand(BrowserCommand::Home); };
   openButton_.onClick = [this] { OpenAddress(); };
   addressBox_.onKeyDown = [this](UINT key) {
     if (key != VK_RETURN) return false;

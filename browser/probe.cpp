@@ -50,6 +50,15 @@ void ElementProbe::Connect() {
   panel.idField.onDoubleClick = [&panel] { SelectAndCopy(panel.idField); };
   panel.outerHtmlField.onDoubleClick = [&panel] { CopyAndSelect(panel.outerHtmlField); };
   panel.closeButton.onClick = [this] { ClosePanel(); };
+  // The probe key and the page menu's "探测此元素": one measurement at a point.
+  window_.onProbeAt = [this](POINT screenPoint) { ProbeOnce(screenPoint); };
+}
+
+void ElementProbe::ProbeOnce(POINT screenPoint) {
+  window_.Probe().Panel().SetVisible(true);
+  window_.LayOutMainWindow();
+  // No outline: nothing would take it away again, as a release does.
+  Measure(screenPoint, false);
 }
 
 void ElementProbe::OnPress() {
@@ -89,21 +98,30 @@ void ElementProbe::OnRelease() {
 }
 
 void ElementProbe::ProbeAtCursor() {
+  POINT point{};
+  GetCursorPos(&point);
+  Measure(point, true);
+}
+
+void ElementProbe::Measure(POINT point, bool outline) {
   ProbePanel& panel = window_.Probe();
   for (toolkit::EditBox* field : {&panel.frameIndexField, &panel.frameField, &panel.sizeField, &panel.positionField,
                                   &panel.nameField, &panel.idField, &panel.outerHtmlField})
     field->SetText("");
-  POINT point{};
-  GetCursorPos(&point);
   const HWND view = window_.Browser().GetHostWindow();
   if (!view || WindowFromPoint(point) != view) {
     outline_.Hide();
     return;
   }
   ScreenToClient(view, &point);
-  const ProbeReading reading = MeasureElementAt(page_, point.x, point.y);
+  // A zoomed page is laid out in CSS pixels: the point is found, and the
+  // element's box read, in the page's own units; the outline is drawn back
+  // in view pixels.
+  const double zoom = window_.ZoomFactor();
+  const ProbeReading reading =
+      MeasureElementAt(page_, static_cast<int>(point.x / zoom), static_cast<int>(point.y / zoom));
   ShowReading(reading);
-  ShowOutline(view, reading);
+  if (outline) ShowOutline(view, reading, zoom);
 }
 
 void ElementProbe::ShowReading(const ProbeReading& r) {
@@ -117,14 +135,15 @@ void ElementProbe::ShowReading(const ProbeReading& r) {
   panel.frameField.SetText(r.frameHtml);
 }
 
-void ElementProbe::ShowOutline(HWND view, const ProbeReading& r) {
+void ElementProbe::ShowOutline(HWND view, const ProbeReading& r, double zoom) {
   if (!r.outline) {
     outline_.Hide();
     return;
   }
-  POINT corner{r.outline->left, r.outline->top};
+  const auto scaled = [zoom](int cssPixels) { return static_cast<int>(cssPixels * zoom + 0.5); };
+  POINT corner{scaled(r.outline->left), scaled(r.outline->top)};
   ClientToScreen(view, &corner);
-  const RECT box{corner.x, corner.y, corner.x + r.outline->width, corner.y + r.outline->height};
+  const RECT box{corner.x, corner.y, corner.x + scaled(r.outline->width), corner.y + scaled(r.outline->height)};
   RECT clip;
   GetClientRect(view, &clip);
   MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&clip), 2);

@@ -26,6 +26,8 @@ class ElementProbe {
   // Clears the panel, then fills it from the element under the pointer when
   // the pointer is over the view.
   void ProbeAtCursor();
+  // One measurement at a point of the screen, the panel shown.
+  void ProbeOnce(POINT screenPoint);
 
  private:
   void OnPress();
@@ -33,7 +35,8 @@ class ElementProbe {
   void OnRelease();
   void ClosePanel();
   void ShowReading(const ProbeReading& reading);
-  void ShowOutline(HWND view, const ProbeReading& reading);
+  void Measure(POINT screenPoint, bool outline);
+  void ShowOutline(HWND view, const ProbeReading& reading, double zoom);
 
   MainWindow& window_;
   automation::PageAutomation& page_;

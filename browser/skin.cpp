@@ -31,6 +31,7 @@ Skin LoadSkin() {
   skin.back = LoadButton(KELO_PICTURE_BACK_NORMAL);
   skin.forward = LoadButton(KELO_PICTURE_FORWARD_NORMAL);
   skin.refresh = LoadButton(KELO_PICTURE_REFRESH_NORMAL);
+  skin.stop = LoadButton(KELO_PICTURE_STOP_NORMAL);
   skin.home = LoadButton(KELO_PICTURE_HOME_NORMAL);
   skin.open = LoadButton(KELO_PICTURE_OPEN_NORMAL);
   skin.panelClose = LoadButton(KELO_PICTURE_PANEL_CLOSE_NORMAL);

@@ -15,7 +15,7 @@ struct ButtonPictures {
 struct Skin {
   base::UniqueBitmap headerStrip, avatar, cornerGrip, crosshair, about, addressField;
   ButtonPictures menu, minimize, maximize, restore, close, aboutClose;
-  ButtonPictures back, forward, refresh, home, open, panelClose;
+  ButtonPictures back, forward, refresh, stop, home, open, panelClose;
 };
 
 // Every picture; one that cannot be decoded stays null and draws nothing.

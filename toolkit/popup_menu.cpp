@@ -25,6 +25,10 @@ void PopupMenu::SetChecked(UINT id, bool checked) {
 
 bool PopupMenu::IsChecked(UINT id) const { return (GetMenuState(menu_, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
+void PopupMenu::SetEnabled(UINT id, bool enabled) {
+  EnableMenuItem(menu_, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
 void PopupMenu::Show(HWND owner, int x, int y) {
   // The owner must be in front for the menu to close when the user clicks
   // elsewhere; the chosen id comes back here rather than as a message, so

@@ -24,6 +24,8 @@ class PopupMenu {
 
   void SetChecked(UINT id, bool checked);
   bool IsChecked(UINT id) const;
+  // A disabled item shows greyed and cannot be chosen.
+  void SetEnabled(UINT id, bool enabled);
 
   // Shows the menu with its top-left corner at (x, y) on the screen, owned
   // by `owner`; runs the chosen item's action before it returns.

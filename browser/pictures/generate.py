@@ -239,6 +239,10 @@ def navigation_buttons():
         head = polygon([(cx + 8.6, cy - 9.5), (cx + 9.2, cy - 1.8), (cx + 2.2, cy - 4.2)])
         return [(arc(cx, cy, 7.2, 2.3, -40, 270), 1.0), (head, 1.0)]
 
+    def stop(w, h, s):
+        cx, cy = w / 2, h / 2 + 0.5
+        return [(union(segment(cx - 6, cy - 6, cx + 6, cy + 6, 2.4), segment(cx - 6, cy + 6, cx + 6, cy - 6, 2.4)), 1.0)]
+
     def home(w, h, s):
         cx, cy = w / 2, h / 2 + 1
         roof = polyline([(cx - 9, cy - 1), (cx, cy - 9), (cx + 9, cy - 1)], 2.2)
@@ -256,6 +260,8 @@ def navigation_buttons():
     button_states("back", 36, 35, back, radius=8)
     button_states("forward", 36, 35, forward, radius=8)
     button_states("refresh", 34, 35, refresh, radius=8)
+    # While a page loads the refresh button stops it instead, as in every browser.
+    button_states("stop", 34, 35, stop, radius=8)
     button_states("home", 27, 27, home, radius=6)
     button_states("open", 36, 35, go, radius=8)
 

@@ -134,10 +134,37 @@ HWND RunningBrowser::Button(const std::string& name) const {
 std::string RunningBrowser::Text(HWND hwnd) const { return poke::TextOf(hwnd); }
 
 HWND RunningBrowser::StatusBar() const {
+  // The widest label that lies directly in the window; the zoom level sits
+  // over its right end.
+  HWND widest = nullptr;
+  int widestWidth = -1;
+  for (HWND child = FindWindowExW(main_, nullptr, L"Static", nullptr); child;
+       child = FindWindowExW(main_, child, L"Static", nullptr)) {
+    const RECT r = poke::PlaceOf(child);
+    if (r.right - r.left > widestWidth) widest = child, widestWidth = r.right - r.left;
+  }
+  return widest;
+}
+
+HWND RunningBrowser::ZoomLabel() const {
+  HWND status = StatusBar();
   for (HWND child = FindWindowExW(main_, nullptr, L"Static", nullptr); child;
        child = FindWindowExW(main_, child, L"Static", nullptr))
-    return child;  // the only label that lies directly in the window
+    if (child != status) return child;
   return nullptr;
+}
+
+HWND RunningBrowser::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!main_ || !GetGUIThreadInfo(GetWindowThreadProcessId(main_, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool RunningBrowser::BringToFront() const {
+  if (!main_) return false;
+  SetForegroundWindow(main_);
+  return poke::WaitFor([this] { return GetForegroundWindow() == main_ ? main_ : nullptr; }, 10000) != nullptr;
 }
 
 HWND RunningBrowser::HeaderStrip() const {
@@ -174,9 +201,17 @@ HWND RunningBrowser::BrowserArea() const {
 }
 
 HWND RunningBrowser::ProbePanel() const {
+  // The shape box with the panel's close button; the find bar has push buttons.
   for (HWND box = FindWindowExW(main_, nullptr, L"KeloShapeBox", nullptr); box;
        box = FindWindowExW(main_, box, L"KeloShapeBox", nullptr))
-    if (GetWindow(box, GW_CHILD)) return box;
+    if (FindWindowExW(box, nullptr, L"KeloPictureButton", nullptr)) return box;
+  return nullptr;
+}
+
+HWND RunningBrowser::FindBar() const {
+  for (HWND box = FindWindowExW(main_, nullptr, L"KeloShapeBox", nullptr); box;
+       box = FindWindowExW(main_, box, L"KeloShapeBox", nullptr))
+    if (FindWindowExW(box, nullptr, L"Button", nullptr)) return box;
   return nullptr;
 }
 
@@ -208,6 +243,15 @@ DWORD RunningBrowser::WaitForExit(DWORD timeoutMs) {
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process_, &code);
   return code;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (!done()) {
+    if (GetTickCount64() > end) return false;
+    Sleep(50);
+  }
+  return true;
 }
 
 int BrowserProcessesOf(DWORD processId) {

@@ -5,9 +5,11 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/support/test_paths.h"
+#include "tools/window-poke/poke.h"
 
 namespace browser_test {
 
@@ -67,6 +69,12 @@ class RunningBrowser {
   HWND HeaderStrip() const;
   HWND BrowserArea() const;
   HWND ProbePanel() const;
+  HWND FindBar() const;
+  HWND ZoomLabel() const;
+  // The window that has the keyboard focus in the program, or null.
+  HWND Focus() const;
+  // Puts the main window in front, where the keyboard's input goes.
+  bool BringToFront() const;
   std::string Text(HWND hwnd) const;
 
   // Opens the menu by its button; the menu window, or null.
@@ -85,6 +93,15 @@ class RunningBrowser {
   DWORD processId_ = 0;
   HWND main_ = nullptr;
 };
+
+using poke::ClickAt;
+using poke::MovePointer;
+using poke::PressKeys;
+using poke::ScreenPoint;
+using poke::WheelAt;
+
+// Waits for `done`; false after `timeoutMs`.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
 // Chromium processes started for the engine of process `processId` still running.
 int BrowserProcessesOf(DWORD processId);

@@ -7,6 +7,25 @@
 namespace browser {
 namespace {
 
+TEST(Layout, TheFindBarTakesItsRowsFromTheBrowserArea) {
+  const struct {
+    int w, h;
+    bool panel;
+    Box browser, findBar, panelBox;
+  } cases[] = {
+      {933, 627, false, {2, 73, 929, 496}, {2, 570, 929, 30}, {2, 600, 929, 0}},
+      {933, 627, true, {2, 73, 929, 441}, {2, 515, 929, 30}, {2, 545, 929, 55}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.panel ? " panel" : ""));
+    const MainLayout l = LayOut(c.w, c.h, c.panel, true);
+    EXPECT_EQ(l.browserArea, c.browser);
+    EXPECT_EQ(l.findBar, c.findBar);
+    EXPECT_EQ(l.probePanel, c.panelBox);
+    EXPECT_EQ(LayOut(c.w, c.h, c.panel, false).findBar.height, 0);
+  }
+}
+
 TEST(Layout, SizesAndPanel) {
   const struct {
     int w, h;

@@ -22,6 +22,30 @@ TEST(PageTexts, StatusLineHasTheClockAFullWidthColonAndAnArrow) {
   EXPECT_EQ(StatusLine({23, 59, 0}, "", ""), " 23:59:00： → ");
 }
 
+TEST(PageTexts, FailuresAreSaidPlainly) {
+  const struct {
+    const char* error;
+    const char* reason;
+  } cases[] = {
+      {"net::ERR_NAME_NOT_RESOLVED", "找不到该网站的服务器（域名无法解析）"},
+      {"net::ERR_CONNECTION_REFUSED", "服务器拒绝了连接"},
+      {"net::ERR_CONNECTION_TIMED_OUT", "连接超时，服务器没有响应"},
+      {"net::ERR_TIMED_OUT", "连接超时，服务器没有响应"},
+      {"net::ERR_CERT_AUTHORITY_INVALID", "网站的证书不受信任"},
+      {"net::ERR_CERT_WEAK_KEY", "网站的证书不受信任"},
+      {"net::ERR_SOMETHING_NEW", "网络错误 net::ERR_SOMETHING_NEW"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadFailureReason(c.error), c.reason) << c.error;
+  EXPECT_EQ(FailureStatusLine({8, 0, 1}, "服务器拒绝了连接", "http://a/"),
+            " 08:00:01：无法打开网页（服务器拒绝了连接） → http://a/");
+}
+
+TEST(PageTexts, CaptionAndZoom) {
+  EXPECT_EQ(CaptionFor("页面甲"), "页面甲 - Kelo浏览器");
+  EXPECT_EQ(CaptionFor(""), "Kelo浏览器");
+  EXPECT_EQ(ZoomText(125), "125%");
+}
+
 TEST(PageTexts, TodayTextHasNoLeadingZeros) {
   EXPECT_EQ(TodayText({2018, 11, 5}), "2018年11月5日");
   EXPECT_EQ(TodayText({2026, 1, 31}), "2026年1月31日");

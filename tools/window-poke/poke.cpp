@@ -1,5 +1,6 @@
 #include "poke.h"
 
+#include <iterator>
 #include <vector>
 
 #include "base/code_page_text.h"
@@ -100,6 +101,72 @@ void ChooseMenuItem(HWND menu, int index) {
   PostMessageW(menu, WM_KEYDOWN, VK_HOME, 0);
   for (int i = 0; i < index; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+  const auto input = [](WORD key, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    const bool extended = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME ||
+                          key == VK_END || key == VK_PRIOR || key == VK_NEXT || key == VK_INSERT || key == VK_DELETE;
+    in.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    return in;
+  };
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) inputs.push_back(input(key, false));
+  for (auto it = std::rbegin(keys); it != std::rend(keys); ++it) inputs.push_back(input(*it, true));
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+namespace {
+
+INPUT MouseInput(DWORD flags, DWORD data = 0) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  in.mi.mouseData = data;
+  return in;
+}
+
+}  // namespace
+
+// The pointer placed until it stays put: the program under it may read the
+// X server's report of an earlier place late and put it back there.
+void MovePointer(POINT screen) {
+  for (int i = 0; i < 20; ++i) {
+    SetCursorPos(screen.x, screen.y);
+    Sleep(50);
+    POINT at{};
+    if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) return;
+  }
+}
+
+void ClickAt(POINT screen, bool right) {
+  MovePointer(screen);
+  INPUT inputs[] = {MouseInput(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                    MouseInput(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+void WheelAt(POINT screen, int delta, bool control) {
+  MovePointer(screen);
+  std::vector<INPUT> inputs;
+  INPUT key{};
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = VK_CONTROL;
+  if (control) inputs.push_back(key);
+  inputs.push_back(MouseInput(MOUSEEVENTF_WHEEL, static_cast<DWORD>(delta)));
+  key.ki.dwFlags = KEYEVENTF_KEYUP;
+  if (control) inputs.push_back(key);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+POINT ScreenPoint(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  return p;
 }
 
 }  // namespace poke

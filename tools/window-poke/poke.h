@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace poke {
@@ -27,6 +28,18 @@ void Click(HWND control);
 void DoubleClick(HWND window, int x, int y);
 // A key typed into a window: key down and up posted.
 void PressKey(HWND window, UINT key);
+// Real input through the system's input queue, as the keyboard and mouse
+// give it (the key state moves with it, so held modifiers count): keys
+// pressed in order and released in reverse; clicks and wheel turns at a
+// point of the screen, the pointer placed there first.
+void PressKeys(std::initializer_list<WORD> keys);
+void ClickAt(POINT screen, bool right = false);
+void WheelAt(POINT screen, int delta, bool control);
+// Places the pointer until it stays put: the program under it may read the
+// X server's report of an earlier place late and put it back there.
+void MovePointer(POINT screen);
+// A point of a window's client area on the screen.
+POINT ScreenPoint(HWND window, int x, int y);
 // Waits for `find` to give a window; null after `timeoutMs`.
 template <typename Find>
 HWND WaitFor(Find find, DWORD timeoutMs) {
