@@ -7,6 +7,7 @@
 #include "engine/network/socks_relay.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/page_calls.h"
 
 namespace engine {
 
@@ -82,13 +83,13 @@ bool View::Open() {
       "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
       "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
       "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
-  host_.Send(cdp::kRuntimeAddBinding, {{"name", "__keloCursor"}}, sessionId_);
+  host_.Send(cdp::kRuntimeAddBinding, {{"name", binding::kCursor}}, sessionId_);
   host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", kCursorScript}}, sessionId_);
   host_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
-  for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia", "__keloCaret"})
-    host_.Send(cdp::kRuntimeAddBinding, {{"name", binding}}, sessionId_);
+  for (const char* name : {binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
+    host_.Send(cdp::kRuntimeAddBinding, {{"name", name}}, sessionId_);
   for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
     host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
     host_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
@@ -97,7 +98,7 @@ bool View::Open() {
   host_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
   // A page's main frame has the page's target id; its frames below come
   // with their events.
-  frames_.SetFrame(targetId_, url_, true);
+  state_.Opened(targetId_);
   WatchFirstDocument();
   // A navigation that reaches a page whose renderer has not yet taken the
   // domains above commits without their events: the renderer's answer to a
@@ -112,7 +113,7 @@ void View::WatchFirstDocument() {
   // until that document has finished its load (and its event has gone out,
   // hence the timer), they are told apart from those of the navigation (see
   // PageEvents).
-  firstDocumentLoading_ = true;
+  state_.FirstDocumentLoading(true);
   host_.Send(cdp::kRuntimeEvaluate,
              {{"expression",
                "document.readyState==='complete'||new Promise(function(r){"
@@ -121,7 +122,7 @@ void View::WatchFirstDocument() {
              sessionId_, [&host = host_, id = id_, session = sessionId_](CdpResult&&) {
                // Answered as well when the document went before its load.
                View* view = host.FindView(id);
-               if (view && view->sessionId_ == session) view->firstDocumentLoading_ = false;
+               if (view && view->sessionId_ == session) view->state_.FirstDocumentLoading(false);
              });
 }
 
@@ -132,7 +133,7 @@ void View::Reopen() {
 }
 
 void View::ReplaceCrashedPage() {
-  if (!crashed_) return;
+  if (!state_.Crashed()) return;
   if (host_.ReplacePage(*this, browserContextId_)) Reopen();
 }
 
@@ -143,26 +144,15 @@ bool View::RefreshFromFrameTree() {
     if (!node.contains("frame")) return;
     const Json& frame = node["frame"];
     const std::string id = frame.value("id", std::string());
-    frames_.SetFrame(id, frame.value("url", std::string()), !frame.contains("parentId"));
+    Frames().SetFrame(id, frame.value("url", std::string()), !frame.contains("parentId"));
     if (node.contains("childFrames"))
       for (const Json& child : node["childFrames"]) visit(child);
   };
   visit(tree.value.value("frameTree", Json::object()));
-  return !frames_.MainId().empty();
+  return !Frames().MainId().empty();
 }
 
-void View::ResetLoad(bool loading) {
-  load_ = LoadState{};
-  load_.loading = loading;
-  failReason_.clear();
-}
-
-void View::BeginOwnNavigation() {
-  ResetLoad(true);
-  awaitingStart_ = true;
-  ownLoaderId_.clear();
-  ++ownNavigations_;
-}
+void View::OnPageEvent(const PageEvent& event) { MakePageCalls(host_, id_, state_.Apply(event)); }
 
 void View::AddOverride(RequestOverride entry) {
   overrides_->Add(std::move(entry));
@@ -187,12 +177,7 @@ void View::UpdateFetch() {
 }
 
 int View::TakeNavigationType(const std::string& frameId, const std::string& method) {
-  std::string reason;
-  const auto it = navigationReasons_.find(frameId);
-  if (it != navigationReasons_.end()) {
-    reason = it->second;
-    navigationReasons_.erase(it);
-  }
+  const std::string reason = state_.TakeNavigationReason(frameId);
   if (method == "POST")
     return reason == "reload" ? WKE_NAVIGATION_TYPE_FORMRESUBMITT : WKE_NAVIGATION_TYPE_FORMSUBMITTE;
   if (reason == "anchorClick") return WKE_NAVIGATION_TYPE_LINKCLICK;
@@ -203,47 +188,35 @@ int View::TakeNavigationType(const std::string& frameId, const std::string& meth
 }
 
 void View::Rebind(std::string targetId, std::string sessionId, std::string browserContextId) {
-  ++ownNavigations_;  // what the page before was asked to load is of no concern now
   targetId_ = std::move(targetId);
   sessionId_ = std::move(sessionId);
   browserContextId_ = std::move(browserContextId);
-  load_ = LoadState{};
-  navigating_ = awaitingStart_ = crashed_ = firstDocumentLoading_ = false;
-  url_ = "about:blank";
-  title_.clear();
-  caret_.clear();
-  frames_.Clear();
+  state_.NewPage();
   host_.ForgetFrames(id_);
 }
 
 void View::Navigate(const std::string& url) {
   ReplaceCrashedPage();
-  BeginOwnNavigation();
-  host_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_,
-             [&host = host_, id = id_, number = ownNavigations_](CdpResult&& result) {
-               View* view = host.FindView(id);
-               if (!view || view->ownNavigations_ != number) return;
-               const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
-               if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
-               if (!error.empty() && error != "net::ERR_ABORTED") {
-                 view->load_.failed = true;
-                 view->load_.succeeded = false;
-                 view->failReason_ = error;
-               }
-             });
+  const std::uint64_t number = state_.BeginOwnNavigation();
+  host_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_, [&host = host_, id = id_, number](CdpResult&& result) {
+    View* view = host.FindView(id);
+    if (!view) return;
+    view->state_.OwnNavigationAnswered(number,
+                                       result.ok ? result.value.value("errorText", std::string()) : result.error);
+  });
 }
 
 void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
   Call(cdp::kPageNavigate, {{"url", "about:blank"}});
-  Call(cdp::kPageSetDocumentContent, {{"frameId", frames_.MainId()}, {"html", htmlUtf8}});
+  Call(cdp::kPageSetDocumentContent, {{"frameId", Frames().MainId()}, {"html", htmlUtf8}});
   host_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
              sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
   const CdpResult title = Call(cdp::kRuntimeEvaluate, {{"expression", "document.title"}, {"returnByValue", true}});
-  if (title.ok) title_ = title.value.value("result", Json::object()).value("value", title_);
-  load_ = LoadState{false, true, false, true, true};
-  awaitingStart_ = false;
+  std::string text = state_.Title();
+  if (title.ok) text = title.value.value("result", Json::object()).value("value", text);
+  state_.HtmlLoaded(text);
 }
 
 void View::LoadHtmlWithBaseUrl(const std::string& htmlUtf8, const std::string& baseUrl) {
@@ -257,13 +230,13 @@ void View::PostUrl(const std::string& url, const std::string& body) {
 }
 
 void View::Reload() {
-  if (crashed_) {
+  if (state_.Crashed()) {
     // The new page has no history: it loads what the crashed one showed.
-    const std::string address = url_;
+    const std::string address = state_.Url();
     Navigate(address);
     return;
   }
-  BeginOwnNavigation();
+  state_.BeginOwnNavigation();
   host_.Send(cdp::kPageReload, Json::object(), sessionId_);
 }
 
@@ -279,9 +252,9 @@ bool View::GoBy(int step, bool justAsk) {
   const int target = current + step;
   if (current < 0 || target < first || target >= static_cast<int>(entries.size())) return false;
   if (justAsk) return true;
-  BeginOwnNavigation();
+  state_.BeginOwnNavigation();
   if (Call(cdp::kPageNavigateToHistoryEntry, {{"entryId", entries[target].value("id", 0)}}).ok) return true;
-  awaitingStart_ = false;
+  state_.OwnNavigationRefused();
   return false;
 }
 
@@ -295,13 +268,13 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
                                     ")throw 0;" + bodyUtf8 + "\n})())"},
                  {"returnByValue", true},
                  {"awaitPromise", false}};
-  std::string frameId = frames_.MainId();
+  std::string frameId = Frames().MainId();
   if (frameHandle != 0) {
-    const std::string* frame = frames_.FrameOfHandle(frameHandle);
+    const std::string* frame = Frames().FrameOfHandle(frameHandle);
     if (!frame) return {};
     frameId = *frame;
   }
-  const std::optional<int> context = frames_.DefaultContext(frameId);
+  const std::optional<int> context = Frames().DefaultContext(frameId);
   if (context)
     params["contextId"] = *context;
   else if (frameHandle != 0)
@@ -315,7 +288,7 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
 std::int64_t View::DeadlineMs(std::chrono::milliseconds& timeout) const {
   // The browser holds scripts back while the page waits for a new document;
   // a server that never answers must not hold the caller for long.
-  if (navigating_) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
+  if (state_.Navigating()) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
@@ -329,14 +302,14 @@ std::int64_t View::RunToValue(const std::string& bodyUtf8, std::uint32_t frameHa
 }
 
 bool View::Title(std::string& title) const {
-  if (crashed_ || !host_.SessionAlive(sessionId_)) return false;
-  title = title_;
+  if (state_.Crashed() || !host_.SessionAlive(sessionId_)) return false;
+  title = state_.Title();
   return true;
 }
 
 std::uint32_t View::MainFrameHandle() {
-  if (frames_.MainId().empty()) RefreshFromFrameTree();
-  return frames_.Handle(frames_.MainId());
+  if (Frames().MainId().empty()) RefreshFromFrameTree();
+  return Frames().Handle(Frames().MainId());
 }
 
 void View::Resize(int width, int height) {
