@@ -22,11 +22,4 @@ void HandleViewEvent(View& view, const std::string& method, const Json& params);
 void HandlePageEvent(View& view, const std::string& method, const Json& params);
 void HandleRuntimeEvent(View& view, const std::string& method, const Json& params);
 
-class ViewHost;
-
-// A paused request (Fetch.requestPaused) of the view `viewId`, which the
-// engine routes here by its session: runs the view's request routines and
-// gives the request its one answer through the host.
-void HandlePausedRequest(ViewHost& host, std::uint32_t viewId, const std::string& sessionId, const Json& params);
-
 }  // namespace engine
