@@ -148,7 +148,7 @@ Json Engine::DownloadBehavior(const std::string& browserContextId) const {
 }
 
 void Engine::AllowDownloads(const std::string& browserContextId) {
-  Call(cdp::kBrowserSetDownloadBehavior, DownloadBehavior(browserContextId));
+  CallIgnoringAnswer(cdp::kBrowserSetDownloadBehavior, DownloadBehavior(browserContextId));
 }
 
 void Engine::Shutdown() {
@@ -160,7 +160,7 @@ void Engine::Shutdown() {
     std::vector<std::uint32_t> ids;
     views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
     for (std::uint32_t id : ids) DestroyView(id);
-    connection_->Call(cdp::kBrowserClose, Json::object(), {}, std::chrono::milliseconds(5000));
+    connection_->CallIgnoringAnswer(cdp::kBrowserClose, Json::object(), {}, std::chrono::milliseconds(5000));
     // The browser closes the connection as it ends.
     for (int i = 0; i < 500 && !connection_->IsClosed(); ++i) Sleep(20);
   }

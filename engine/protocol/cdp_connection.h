@@ -34,7 +34,9 @@ class MessageSender {
   virtual bool Pump(std::chrono::microseconds /*wait*/, std::chrono::microseconds /*spin*/) { return false; }
 };
 
-struct CdpResult {
+// A command's answer: read it, or send the command with a call whose name
+// says its answer does not matter (CallIgnoringAnswer).
+struct [[nodiscard]] CdpResult {
   bool ok = false;
   Json value;         // the answer's "result" when ok
   std::string error;  // why not, when not ok
@@ -56,6 +58,11 @@ class CdpConnection {
   // waiting thread (it may call Call again: waits nest).
   CdpResult Call(const std::string& method, Json params, const std::string& sessionId,
                  std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting = {});
+  // Call, for a command that is waited for but whose answer does not matter.
+  void CallIgnoringAnswer(const std::string& method, Json params, const std::string& sessionId,
+                          std::chrono::milliseconds timeout) {
+    static_cast<void>(Call(method, std::move(params), sessionId, timeout));
+  }
 
   // Sends a command without waiting; `done` (may be empty) gets the answer,
   // or a failure when the connection closes first.

@@ -88,8 +88,8 @@ bool View::Open() {
   host_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
-  for (const char* name : {binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
-    host_.Send(cdp::kRuntimeAddBinding, {{"name", name}}, sessionId_);
+  for (const char* bindingName : {binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
+    host_.Send(cdp::kRuntimeAddBinding, {{"name", bindingName}}, sessionId_);
   for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
     host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
     host_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
@@ -169,8 +169,9 @@ void View::UpdateFetch() {
     // only hooked requests pay for it. Waited for, as other clients do: a
     // navigation sent right behind it is not sure to be paused yet (a post
     // would go out as a plain GET).
-    Call(cdp::kFetchEnable, {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
-                             {"handleAuthRequests", login}});
+    CallIgnoringAnswer(cdp::kFetchEnable,
+                       {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+                        {"handleAuthRequests", login}});
   } else {
     host_.Send(cdp::kFetchDisable, Json::object(), sessionId_);
   }
@@ -208,8 +209,8 @@ void View::Navigate(const std::string& url) {
 
 void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
-  Call(cdp::kPageNavigate, {{"url", "about:blank"}});
-  Call(cdp::kPageSetDocumentContent, {{"frameId", Frames().MainId()}, {"html", htmlUtf8}});
+  CallIgnoringAnswer(cdp::kPageNavigate, {{"url", "about:blank"}});
+  CallIgnoringAnswer(cdp::kPageSetDocumentContent, {{"frameId", Frames().MainId()}, {"html", htmlUtf8}});
   host_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
              sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
@@ -240,7 +241,7 @@ void View::Reload() {
   host_.Send(cdp::kPageReload, Json::object(), sessionId_);
 }
 
-void View::StopLoading() { Call(cdp::kPageStopLoading); }
+void View::StopLoading() { CallIgnoringAnswer(cdp::kPageStopLoading); }
 
 bool View::GoBy(int step, bool justAsk) {
   const CdpResult history = Call(cdp::kPageGetNavigationHistory);
@@ -331,7 +332,7 @@ void View::ApplyMetrics(bool wait) {
                   {"deviceScaleFactor", zoom},
                   {"mobile", false}};
   if (wait)
-    Call(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
+    CallIgnoringAnswer(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
   else
     Send(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
 }

@@ -88,6 +88,11 @@ class View {
 
   CdpResult Call(const std::string& method, Json params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  // Call, for a command that is waited for (what follows must see its
+  // effect) but whose answer does not matter.
+  void CallIgnoringAnswer(const std::string& method, Json params = Json::object()) {
+    static_cast<void>(Call(method, std::move(params)));
+  }
   // Commands of this page for the layers below (valid while the view lives).
   BrowserCall Caller();
   // A command of this page whose answer nobody waits for.
