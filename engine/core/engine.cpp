@@ -8,6 +8,7 @@
 #include "engine/process/browser_launch.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/support/ui_thread.h"
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
 #include "engine/view/frame_decoder.h"
@@ -179,6 +180,7 @@ Engine::~Engine() = default;
 
 CdpResult Engine::Call(const std::string& method, Json params, const std::string& sessionId,
                        std::chrono::milliseconds timeout) {
+  AssertUiThread();
   Drain();
   return connection_->Call(method, std::move(params), sessionId, timeout, [this] { Drain(); });
 }
@@ -241,6 +243,7 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
 }
 
 std::uint32_t Engine::CreateView() {
+  AssertUiThread();
   std::string targetId, sessionId;
   if (!OpenPage({}, targetId, sessionId)) return 0;
   auto view = std::make_unique<View>(*this, targetId, sessionId);
@@ -259,6 +262,7 @@ std::uint32_t Engine::CreateView() {
 }
 
 void Engine::DestroyView(std::uint32_t id) {
+  AssertUiThread();
   CloseDevtools(id);
   std::unique_ptr<View> view = views_.Remove(id);
   if (!view) return;

@@ -98,7 +98,6 @@ class Engine final : public ViewHost {
   std::int64_t AddScriptValue(std::u16string text) override { return values_.Add(std::move(text)); }
   // Drops a view's frames still on their way (none once the decoder is gone).
   void ForgetFrames(std::uint32_t view) override;
-  UiDispatcher& Dispatcher() { return *dispatcher_; }
 
  private:
   Engine() = default;
@@ -114,7 +113,9 @@ class Engine final : public ViewHost {
   // blank page made first keeps the session, and the next view takes it.
   void ClosePage(const std::string& targetId, const std::string& browserContextId);
   bool HasDefaultContextView() const;
-  void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);  // reader thread
+  // An event, on the thread reading the socket: the reader thread, or the
+  // UI thread while one of its calls waits for an answer.
+  void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);
   SessionRoute RouteOf(const std::string& sessionId);
   void Shutdown();
 
@@ -130,7 +131,7 @@ class Engine final : public ViewHost {
   HandleTable<View> views_;
   std::map<std::uint32_t, std::unique_ptr<DevtoolsWindow>> devtools_;  // by inspected view
   std::vector<std::unique_ptr<View>> retired_;
-  std::mutex sessionsMutex_;  // the reader thread routes by session
+  std::mutex sessionsMutex_;  // the reading thread routes by session
   std::map<std::string, SessionRoute> viewsBySession_;
   // The handlers of the engine's own events, by domain (see engine_events.h).
   std::map<std::string, std::unique_ptr<EngineEvents>, std::less<>> domains_;

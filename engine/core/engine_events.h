@@ -1,8 +1,9 @@
 // The engine's own events, one handler per protocol domain (Target, Browser,
 // Fetch), as a view's page events have theirs (see view_events.h). The
-// engine hands each event of a handled domain to its handler on the reader
-// thread, with the route of the session it came on; a handler that needs
-// the UI thread (views, routines) posts its work there.
+// engine hands each event of a handled domain to its handler on the thread
+// reading the socket (the reader thread, or the UI thread while one of its
+// calls waits), with the route of the session it came on; a handler that
+// needs the UI thread's state (views, routines) posts its work there.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 
 namespace engine {
 
-// Where a page's session leads: its view (0: none), what the reader thread
+// Where a page's session leads: its view (0: none), what the reading thread
 // settles for it and its page.
 struct SessionRoute {
   std::uint32_t view = 0;
@@ -28,7 +29,7 @@ class EngineEvents {
   EngineEvents& operator=(const EngineEvents&) = delete;
   virtual ~EngineEvents() = default;
 
-  // Reader thread.
+  // On the reading thread (see above).
   virtual void Handle(const std::string& sessionId, const SessionRoute& route, const std::string& method,
                       Json&& params) = 0;
 };

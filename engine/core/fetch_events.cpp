@@ -6,6 +6,7 @@
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/engine_strings.h"
 #include "engine/support/text_utf.h"
+#include "engine/support/ui_thread.h"
 #include "engine/view/routine_call.h"
 #include "engine/view/view.h"
 
@@ -89,6 +90,7 @@ void FetchEvents::AuthRequired(const std::string& sessionId, const SessionRoute&
 }
 
 void FetchEvents::RunRoutines(std::uint32_t viewId, const std::string& sessionId, const Json& params) {
+  AssertUiThread();
   const std::string requestId = params.value("requestId", std::string());
   if (IsResponseStage(params))
     ResponseStage(viewId, sessionId, requestId, params);

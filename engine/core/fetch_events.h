@@ -3,7 +3,7 @@
 //
 // A paused request gets exactly one answer. The engine's own overrides (the
 // page of wkeLoadHtmlWithBaseUrl, the post of wkePostURLW) and requests no
-// routine wants are settled at once on the reader thread; the others wait
+// routine wants are settled at once on the reading thread; the others wait
 // for the view's routines on the UI thread (navigation, wkeOnLoadUrlBegin,
 // then for a hooked request's response wkeOnLoadUrlEnd, and
 // wkeNetOnResponse), which see and change the request as a network job.

@@ -44,9 +44,12 @@ struct [[nodiscard]] CdpResult {
 
 class CdpConnection {
  public:
-  // Events reach the sink on the reader thread, one at a time, in order.
+  // Events reach the sink one at a time, in order, on the thread reading
+  // the transport: its reader thread, or a thread waiting in Call, which
+  // reads it itself (see MessageSender::Pump).
   using EventSink = std::function<void(const std::string& sessionId, const std::string& method, Json&& params)>;
-  // Called on the reader thread with the answer of a command sent with SendAsync.
+  // Called, on the thread reading the transport, with the answer of a
+  // command sent with SendAsync.
   using Completion = std::function<void(CdpResult&&)>;
 
   CdpConnection(MessageSender& sender, EventSink sink);
@@ -143,7 +146,6 @@ class CdpConnection {
   std::uint64_t interrupts_ = 0;
   bool closed_ = false;
   std::map<std::string, std::string> deadSessions_;  // session -> why
-  std::string closedWhy_;
 };
 
 }  // namespace engine

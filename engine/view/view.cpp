@@ -7,6 +7,7 @@
 #include "engine/network/socks_relay.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/support/ui_thread.h"
 #include "engine/view/page_calls.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void View::KeepProxyRelay(std::unique_ptr<SocksRelay> relay) { proxyRelay_ = std
 View::~View() { host_.ForgetFrames(id_); }
 
 CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
+  AssertUiThread();
   return host_.Call(method, std::move(params), sessionId_, timeout);
 }
 
@@ -152,7 +154,10 @@ bool View::RefreshFromFrameTree() {
   return !Frames().MainId().empty();
 }
 
-void View::OnPageEvent(const PageEvent& event) { MakePageCalls(host_, id_, state_.Apply(event)); }
+void View::OnPageEvent(const PageEvent& event) {
+  AssertUiThread();
+  MakePageCalls(host_, id_, state_.Apply(event));
+}
 
 void View::AddOverride(RequestOverride entry) {
   overrides_->Add(std::move(entry));

@@ -72,7 +72,8 @@ class View {
   void Reopen();
   // A decoded paint frame, on the UI thread.
   void OnFrame(DecodedFrame&& frame);
-  // Shared with the reader thread, which settles the requests they name.
+  // Shared with the thread reading the socket, which settles the requests
+  // they name.
   const std::shared_ptr<RequestOverrides>& Overrides() const { return overrides_; }
   // Pauses the page's requests while anything needs them (the engine's own
   // answers, a request routine, a proxy login) and lets them flow otherwise.

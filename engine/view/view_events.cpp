@@ -3,12 +3,14 @@
 #include <map>
 #include <string_view>
 
+#include "engine/support/ui_thread.h"
 #include "engine/view/page_events.h"
 #include "engine/view/view.h"
 
 namespace engine {
 
 void HandleViewEvent(View& view, const std::string& method, const Json& params) {
+  AssertUiThread();
   if (std::optional<PageEvent> event = ParsePageEvent(method, params)) {
     view.OnPageEvent(*event);
     return;
