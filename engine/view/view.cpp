@@ -9,6 +9,7 @@
 #include "engine/support/text_utf.h"
 #include "engine/support/ui_thread.h"
 #include "engine/view/page_calls.h"
+#include "engine/view/page_scripts.h"
 
 namespace engine {
 
@@ -17,39 +18,6 @@ Json ScreencastParams() {
   // browser encodes it nearly as fast as JPEG.
   return {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}};
 }
-
-namespace {
-
-// Reports the top document's title, the link under the mouse, media loads
-// and the caret's place through bindings (the page's own code cannot reach
-// them). Window chores read what these said: they never wait on a page,
-// whose script may be busy or stopped at a dialog.
-const char kPageWatchScript[] =
-    "(function(){if(window.__keloPageWatch)return;window.__keloPageWatch=1;"
-    "if(window===top){var lastTitle=null;var check=function(){var t=document.title;"
-    "if(t!==lastTitle){lastTitle=t;try{__keloTitle(t)}catch(x){}}};"
-    "new MutationObserver(check).observe(document,{subtree:true,childList:true,characterData:true});"
-    "document.addEventListener('DOMContentLoaded',check);addEventListener('load',check);check();}"
-    "var lastHover='';addEventListener('mouseover',function(e){var a=e.target&&e.target.closest&&"
-    "e.target.closest('a[href]');var h=a?a.href:'';if(h!==lastHover){lastHover=h;try{__keloHover(h)}catch(x){}}},true);"
-    "addEventListener('loadstart',function(e){var m=e.target;if(!m||!/^(VIDEO|AUDIO)$/.test(m.tagName))return;"
-    "try{__keloMedia(JSON.stringify({url:m.currentSrc||m.src||'',width:m.videoWidth||0,height:m.videoHeight||0,"
-    "duration:isFinite(m.duration)?m.duration:0}))}catch(x){}},true)})()";
-
-// Reports where the caret is. Loading HTML into the page (document.open)
-// drops the page's listeners: it is run again then.
-const char kCaretWatchScript[] =
-    "(function(){if(window.__keloCaretWatch||window!==top)return;window.__keloCaretWatch=1;var lastCaret='';var "
-    "caret=function(){var e=document.activeElement,r=null,b;"
-    "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){b=e.getBoundingClientRect();r=[b.left+2,b.top,1,b.height];}"
-    "else{var s=getSelection();if(s&&s.rangeCount){b=s.getRangeAt(0).getBoundingClientRect();"
-    "r=[b.left,b.top,Math.max(1,b.width),b.height];}}"
-    "var c=r?r.map(Math.round).join(','):'0,0,0,0';if(c!==lastCaret){lastCaret=c;try{__keloCaret(c)}catch(x){}}};"
-    "['focusin','focusout','input','keyup','mouseup','scroll','resize'].forEach(function(n){"
-    "addEventListener(n,function(){setTimeout(caret,0)},true)});"
-    "document.addEventListener('selectionchange',caret);caret()})()";
-
-}  // namespace
 
 View::View(ViewHost& owner, std::string targetId, std::string sessionId)
     : host_(owner), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
@@ -76,23 +44,15 @@ bool View::Open() {
   host_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
   ApplyMetrics(false);
   // The page reports the cursor under the mouse through a binding.
-  static const char kCursorScript[] =
-      "(function(){if(window.__keloCursorWatch)return;window.__keloCursorWatch=1;var last='';"
-      "addEventListener('mousemove',function(e){var el=e.target,c='auto';"
-      "try{c=getComputedStyle(el).cursor}catch(x){}"
-      "if(c==='auto'){if(el.closest&&el.closest('a[href]'))c='pointer';"
-      "else if(el.isContentEditable||/^(INPUT|TEXTAREA)$/.test(el.tagName))c='text';"
-      "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
-      "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
-      "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
+  const std::string cursorScript = CursorWatchScript();
   host_.Send(cdp::kRuntimeAddBinding, {{"name", binding::kCursor}}, sessionId_);
-  host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", kCursorScript}}, sessionId_);
-  host_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
+  host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", cursorScript}}, sessionId_);
+  host_.Send(cdp::kRuntimeEvaluate, {{"expression", cursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
   for (const char* bindingName : {binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
     host_.Send(cdp::kRuntimeAddBinding, {{"name", bindingName}}, sessionId_);
-  for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
+  for (const std::string& script : {PageWatchScript(), CaretWatchScript()}) {
     host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
     host_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
   }
@@ -216,8 +176,7 @@ void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
   CallIgnoringAnswer(cdp::kPageNavigate, {{"url", "about:blank"}});
   CallIgnoringAnswer(cdp::kPageSetDocumentContent, {{"frameId", Frames().MainId()}, {"html", htmlUtf8}});
-  host_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
-             sessionId_);
+  host_.Send(cdp::kRuntimeEvaluate, {{"expression", CaretWatchScript(true)}}, sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
   const CdpResult title = Call(cdp::kRuntimeEvaluate, {{"expression", "document.title"}, {"returnByValue", true}});
   std::string text = state_.Title();
