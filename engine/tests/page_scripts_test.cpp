@@ -20,22 +20,31 @@ struct Script {
   std::vector<const char*> bindings;
 };
 
-TEST(PageScripts, EachIsValidScriptCalledWithTheBindingNames) {
-  const std::vector<Script> scripts = {
-      {"page watch", PageWatchScript(), {binding::kTitle, binding::kHover, binding::kMedia}},
-      {"caret watch", CaretWatchScript(), {binding::kCaret}},
-      {"caret watch again", CaretWatchScript(true), {binding::kCaret}},
-      {"cursor watch", CursorWatchScript(), {binding::kCursor}}};
-  const std::string path = ::testing::TempDir() + "page_script.js";
-  for (const Script& script : scripts) {
+std::vector<Script> Scripts() {
+  return {{"page watch", PageWatchScript(), {binding::kTitle, binding::kHover, binding::kMedia}},
+          {"caret watch", CaretWatchScript(), {binding::kCaret}},
+          {"caret watch again", CaretWatchScript(true), {binding::kCaret}},
+          {"cursor watch", CursorWatchScript(), {binding::kCursor}}};
+}
+
+TEST(PageScripts, EachIsCalledWithTheNamesOfItsBindings) {
+  for (const Script& script : Scripts())
     for (const char* name : script.bindings)
       EXPECT_NE(script.text.find('"' + std::string(name) + '"'), std::string::npos) << script.name << " " << name;
+}
+
+#ifndef _WIN32
+// node's parser judges each script as sent, as the browser would parse it
+// (node is a program of the native build's host, not of Windows).
+TEST(PageScripts, EachIsValidScript) {
+  const std::string path = ::testing::TempDir() + "page_script.js";
+  for (const Script& script : Scripts()) {
     std::ofstream(path, std::ios::binary) << script.text;
-    // node's parser judges the script as the browser would parse it.
     EXPECT_EQ(std::system(("node --check " + path).c_str()), 0) << script.name << ":\n" << script.text;
   }
   std::remove(path.c_str());
 }
+#endif
 
 // Whether `text` holds `name` as a whole word (__keloCaret, not __keloCaretWatch).
 bool NamesWord(const std::string& text, const std::string& name) {
