@@ -123,6 +123,7 @@ void Soak(wkeWebView views[2], testing_support::HttpServer& server, Figures& fig
 
 int main() {
   testing_support::HttpServer server;
+  server.KeepRequests(false);  // a million requests: what grows must be the engine's
   server.Fallback([](const testing_support::HttpRequest& request) {
     if (request.path.rfind("/page", 0) == 0)
       return testing_support::Page("text/html", PageHtml(request.path.substr(request.path.find('?') + 1)));

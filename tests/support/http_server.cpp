@@ -92,6 +92,12 @@ int HttpServer::Count(const std::string& path) const {
       std::count_if(requests_.begin(), requests_.end(), [&](const HttpRequest& r) { return r.path == path; }));
 }
 
+void HttpServer::KeepRequests(bool keep) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepRequests_ = keep;
+  if (!keep) std::vector<HttpRequest>().swap(requests_);
+}
+
 void HttpServer::AcceptLoop() {
   for (;;) {
     SOCKET client = accept(static_cast<SOCKET>(listener_), nullptr, nullptr);
@@ -173,7 +179,7 @@ void HttpServer::ServeConnection(uintptr_t raw) {
     std::function<HttpResponse(const HttpRequest&)> fallback;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      requests_.push_back(request);
+      if (keepRequests_) requests_.push_back(request);
       const std::string path = request.path.substr(0, request.path.find('?'));
       auto page = pages_.find(request.path);
       if (page == pages_.end()) page = pages_.find(path);

@@ -60,6 +60,10 @@ class HttpServer {
 
   std::vector<HttpRequest> Requests() const;
   int Count(const std::string& path) const;
+  // Every request is kept for Requests() and Count() unless this is turned
+  // off: a benchmark serving requests for hours must not measure its own
+  // server's record of them.
+  void KeepRequests(bool keep);
 
  private:
   void AcceptLoop();
@@ -73,6 +77,7 @@ class HttpServer {
   std::map<std::string, HttpResponse> pages_;
   std::function<HttpResponse(const HttpRequest&)> fallback_;
   std::vector<HttpRequest> requests_;
+  bool keepRequests_ = true;
   std::vector<uintptr_t> open_;
   std::vector<std::thread> threads_;
   std::thread acceptor_;
