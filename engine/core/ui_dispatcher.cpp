@@ -1,6 +1,5 @@
 #include "engine/core/ui_dispatcher.h"
 
-#include "base/exception_barrier.h"
 #include "engine/core/engine_entry.h"
 #include "engine/support/ui_thread.h"
 
@@ -50,8 +49,7 @@ void UiDispatcher::Drain() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    // Called from a window procedure: nothing may unwind past it.
-    base::CatchAllVoid("an engine task", task);
+    task();
   }
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 
-#include "base/exception_barrier.h"
 #include "engine/network/socks5_messages.h"
 
 namespace engine {
@@ -150,8 +149,7 @@ void Pipe(Endpoint& a, Endpoint& b, HANDLE stop) {
 std::unique_ptr<SocksRelay> SocksRelay::Start(SocksLogin proxy) {
   std::unique_ptr<SocksRelay> relay(new SocksRelay(std::move(proxy)));
   if (!relay->Listen()) return nullptr;
-  relay->acceptor_ =
-      std::thread([raw = relay.get()] { base::CatchAllVoid("the proxy relay", [raw] { raw->AcceptLoop(); }); });
+  relay->acceptor_ = std::thread([raw = relay.get()] { raw->AcceptLoop(); });
   return relay;
 }
 
@@ -192,7 +190,7 @@ void SocksRelay::AcceptLoop() {
       connections_.emplace_back();
       Connection& connection = connections_.back();
       connection.thread = std::thread([this, accepted, &connection] {
-        base::CatchAllVoid("a proxy relay connection", [&] { Serve(base::UniqueSocket(accepted)); });
+        Serve(base::UniqueSocket(accepted));
         connection.finished = true;
       });
       continue;

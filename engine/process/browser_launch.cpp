@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "base/exception_barrier.h"
 #include "base/win_handles.h"
 
 namespace engine {
@@ -23,8 +22,7 @@ Launch& PendingLaunch() {
 
 DWORD WINAPI LaunchThread(void*) {
   Launch& launch = PendingLaunch();
-  base::CatchAllVoid("the browser's start", [&] { launch.browser = BrowserProcess::Start(launch.error); });
-  if (!launch.browser && launch.error.empty()) launch.error = "the browser's start failed";
+  launch.browser = BrowserProcess::Start(launch.error);
   return 0;
 }
 
