@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "engine/support/ui_thread.h"
-
 namespace engine {
 namespace {
 
@@ -29,7 +27,6 @@ void FrameTree::Clear() {
 }
 
 std::uint32_t FrameTree::Handle(const std::string& frameId) {
-  AssertUiThread();
   if (frameId.empty()) return 0;
   const auto known = handles_.byFrame.find(frameId);
   if (known != handles_.byFrame.end()) return known->second;
