@@ -1,10 +1,14 @@
 #include "engine/core/engine.h"
 
 #include "base/base64.h"
+#include "engine/core/browser_events.h"
 #include "engine/core/engine_entry.h"
+#include "engine/core/fetch_events.h"
+#include "engine/core/target_events.h"
 #include "engine/process/browser_launch.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/support/ui_thread.h"
 #include "engine/view/devtools_front_end.h"
 #include "engine/view/devtools_window.h"
 #include "engine/view/frame_decoder.h"
@@ -45,6 +49,11 @@ void Engine::Stop() {
 }
 
 bool Engine::Connect(std::string& error) {
+  auto fetch = std::make_unique<FetchEvents>(*this);
+  fetchEvents_ = fetch.get();
+  domains_.emplace("Fetch", std::move(fetch));
+  domains_.emplace("Browser", std::make_unique<BrowserEvents>(*this));
+  domains_.emplace("Target", std::make_unique<TargetEvents>(*this));
   dispatcher_ = std::make_unique<UiDispatcher>([this] {
     if (connection_) connection_->Interrupt();
   });
@@ -140,7 +149,7 @@ Json Engine::DownloadBehavior(const std::string& browserContextId) const {
 }
 
 void Engine::AllowDownloads(const std::string& browserContextId) {
-  Call(cdp::kBrowserSetDownloadBehavior, DownloadBehavior(browserContextId));
+  CallIgnoringAnswer(cdp::kBrowserSetDownloadBehavior, DownloadBehavior(browserContextId));
 }
 
 void Engine::Shutdown() {
@@ -152,7 +161,7 @@ void Engine::Shutdown() {
     std::vector<std::uint32_t> ids;
     views_.ForEach([&](std::uint32_t id, View&) { ids.push_back(id); });
     for (std::uint32_t id : ids) DestroyView(id);
-    connection_->Call(cdp::kBrowserClose, Json::object(), {}, std::chrono::milliseconds(5000));
+    connection_->CallIgnoringAnswer(cdp::kBrowserClose, Json::object(), {}, std::chrono::milliseconds(5000));
     // The browser closes the connection as it ends.
     for (int i = 0; i < 500 && !connection_->IsClosed(); ++i) Sleep(20);
   }
@@ -171,6 +180,7 @@ Engine::~Engine() = default;
 
 CdpResult Engine::Call(const std::string& method, Json params, const std::string& sessionId,
                        std::chrono::milliseconds timeout) {
+  AssertUiThread();
   Drain();
   return connection_->Call(method, std::move(params), sessionId, timeout, [this] { Drain(); });
 }
@@ -199,47 +209,33 @@ void Engine::Send(const std::string& method, Json params, const std::string& ses
   });
 }
 
+SessionRoute Engine::RouteOf(const std::string& sessionId) {
+  std::lock_guard<std::mutex> lock(sessionsMutex_);
+  const auto it = viewsBySession_.find(sessionId);
+  return it == viewsBySession_.end() ? SessionRoute{} : it->second;
+}
+
 void Engine::OnEvent(const std::string& sessionId, const std::string& method, Json&& params) {
-  SessionRoute route;
-  {
-    std::lock_guard<std::mutex> lock(sessionsMutex_);
-    const auto it = viewsBySession_.find(sessionId);
-    if (it != viewsBySession_.end()) route = it->second;
+  const SessionRoute route = RouteOf(sessionId);
+  const std::string_view name(method);
+  const auto domain = domains_.find(name.substr(0, name.find('.')));
+  if (domain != domains_.end()) {
+    domain->second->Handle(sessionId, route, method, std::move(params));
+    return;
   }
+  // The page's paint, which the UI thread is spared, and the end of its
+  // renderer, which fails the commands waiting on it at once; the view's
+  // own events then go to the UI thread (see view_events.h).
   const std::uint32_t viewId = route.view;
-  if (method == cdp::kFetchRequestPaused) {
-    SettlePausedRequest(sessionId, route, std::move(params));
-    return;
-  }
-  if (method == cdp::kFetchAuthRequired) {
-    AnswerLogin(sessionId, route, params);
-    return;
-  }
-  if ((method == cdp::kBrowserDownloadWillBegin || method == cdp::kBrowserDownloadProgress) && sessionId.empty()) {
-    auto shared = std::make_shared<Json>(std::move(params));
-    const bool begins = method == cdp::kBrowserDownloadWillBegin;
-    dispatcher_->Post([this, shared, begins] { begins ? OnDownload(*shared) : OnDownloadProgress(*shared); });
-    return;
-  }
-  if (method == cdp::kTargetTargetCreated && sessionId.empty()) {
-    const Json& info = params.value("targetInfo", Json::object());
-    const std::string opener = info.value("openerId", std::string());
-    if (info.value("type", std::string()) == "page" && !opener.empty() && IsViewTarget(opener))
-      connection_->SendAsync(cdp::kTargetCloseTarget, {{"targetId", info.value("targetId", std::string())}}, {});
-    return;
-  }
   if (method == cdp::kPageScreencastFrame) {
     // Acknowledge at once so the browser keeps sending; decode off the UI thread.
     connection_->SendAsync(cdp::kPageScreencastFrameAck, {{"sessionId", params.value("sessionId", 0)}}, sessionId);
     if (viewId) decoder_->Submit(viewId, params.value("data", std::string()));
     return;
   }
-  if (method == cdp::kInspectorTargetCrashed || method == cdp::kInspectorDetached) {
+  if (method == cdp::kInspectorTargetCrashed || method == cdp::kInspectorDetached)
     connection_->FailSession(sessionId, "the page's renderer ended");
-  } else if (method == cdp::kTargetDetachedFromTarget) {
-    connection_->FailSession(params.value("sessionId", std::string()), "the page was detached");
-  }
-  if (!viewId && method != cdp::kTargetDetachedFromTarget) return;
+  if (!viewId) return;
   auto shared = std::make_shared<Json>(std::move(params));
   dispatcher_->Post([this, viewId, method, shared] {
     if (View* view = views_.Find(viewId)) HandleViewEvent(*view, method, *shared);
@@ -247,6 +243,7 @@ void Engine::OnEvent(const std::string& sessionId, const std::string& method, Js
 }
 
 std::uint32_t Engine::CreateView() {
+  AssertUiThread();
   std::string targetId, sessionId;
   if (!OpenPage({}, targetId, sessionId)) return 0;
   auto view = std::make_unique<View>(*this, targetId, sessionId);
@@ -265,6 +262,7 @@ std::uint32_t Engine::CreateView() {
 }
 
 void Engine::DestroyView(std::uint32_t id) {
+  AssertUiThread();
   CloseDevtools(id);
   std::unique_ptr<View> view = views_.Remove(id);
   if (!view) return;
@@ -274,6 +272,7 @@ void Engine::DestroyView(std::uint32_t id) {
     std::lock_guard<std::mutex> lock(sessionsMutex_);
     viewsBySession_.erase(view->SessionId());
   }
+  fetchEvents_->ForgetSession(view->SessionId());
   if (Alive()) {
     ClosePage(view->TargetId(), view->BrowserContextId());
     if (!view->BrowserContextId().empty())
@@ -310,99 +309,12 @@ void Engine::CloseDevtools(std::uint32_t id) {
   // its teardown reaches sees it gone.
 }
 
-void Engine::SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params) {
-  const std::string requestId = params.value("requestId", std::string());
-  const Json& request = params.contains("request") ? params["request"] : Json::object();
-  const bool responseStage = params.contains("responseStatusCode") || params.contains("responseErrorReason");
-  std::optional<RequestOverride> entry;
-  if (route.overrides && !responseStage) entry = route.overrides->Take(request.value("url", std::string()));
-  if (entry && entry->kind == RequestOverride::Kind::kAnswerHtml) {
-    connection_->SendAsync(
-        cdp::kFetchFulfillRequest,
-        {{"requestId", requestId},
-         {"responseCode", 200},
-         {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}})},
-         {"body", base::Base64Encode(entry->body)}},
-        sessionId);
-  } else if (entry && entry->kind == RequestOverride::Kind::kPost) {
-    Json headers = Json::array();
-    if (request.contains("headers") && request["headers"].is_object())
-      for (const auto& header : request["headers"].items())
-        if (header.value().is_string()) headers.push_back({{"name", header.key()}, {"value", header.value()}});
-    headers.push_back({{"name", "Content-Type"}, {"value", "application/x-www-form-urlencoded"}});
-    connection_->SendAsync(cdp::kFetchContinueRequest,
-                           {{"requestId", requestId},
-                            {"method", "POST"},
-                            {"postData", base::Base64Encode(entry->body)},
-                            {"headers", headers}},
-                           sessionId);
-  } else if (route.view && route.overrides && route.overrides->RoutinesWanted()) {
-    // The view's routines see it on the UI thread; whatever happens there
-    // (even the view going away first), the request gets its one answer.
-    auto shared = std::make_shared<Json>(std::move(params));
-    const std::uint32_t viewId = route.view;
-    dispatcher_->Post([this, viewId, sessionId, shared] {
-      if (instance_ == this) HandlePausedRequest(*this, viewId, sessionId, *shared);
-    });
-    return;
-  } else {
-    connection_->SendAsync(cdp::kFetchContinueRequest, {{"requestId", requestId}}, sessionId);
-  }
-  // Stop pausing requests once nothing is left to settle (decided on the
-  // UI thread, which also turns pausing on).
-  if (entry && route.overrides->Empty() && route.view) {
-    const std::uint32_t viewId = route.view;
-    dispatcher_->Post([this, viewId] {
-      if (View* view = views_.Find(viewId)) view->UpdateFetch();
-    });
-  }
-}
-
-void Engine::AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params) {
-  std::string user, password;
-  Json answer = {{"response", "CancelAuth"}};
-  // Only a proxy's challenge gets the proxy login; a site's is refused.
-  const bool proxy = params.value("authChallenge", Json::object()).value("source", std::string()) == "Proxy";
-  if (proxy && route.overrides && route.overrides->Login(user, password))
-    answer = {{"response", "ProvideCredentials"}, {"username", user}, {"password", password}};
-  connection_->SendAsync(cdp::kFetchContinueWithAuth,
-                         {{"requestId", params.value("requestId", std::string())}, {"authChallengeResponse", answer}},
-                         sessionId);
-}
-
-void Engine::OnDownload(const Json& params) {
-  const std::string guid = params.value("guid", std::string());
-  const std::string frameId = params.value("frameId", std::string());
+std::uint32_t Engine::ViewOfFrame(const std::string& frameId) const {
   std::uint32_t owner = 0;
-  views_.ForEach([&](std::uint32_t id, View& view) {
+  views_.ForEach([&](std::uint32_t id, const View& view) {
     if (!owner && (view.HasFrame(frameId) || view.TargetId() == frameId)) owner = id;
   });
-  const std::string url = params.value("url", std::string());
-  // Known before the routine runs: the routine may wait on the engine,
-  // which handles the download's later news meanwhile.
-  downloads_->Begin(guid, owner, url, params.value("suggestedFilename", std::string()));
-  View* view = views_.Find(owner);
-  if (!view || !view->routines.download) return;
-  const auto routine = view->routines.download;
-  Json cancel = {{"guid", guid}};
-  if (!view->BrowserContextId().empty()) cancel["browserContextId"] = view->BrowserContextId();
-  bool allowed = false;
-  CallRoutine(*this, owner, [&] { allowed = (routine.fn(owner, routine.param, url.c_str()) & 0xFF) != 0; });
-  if (allowed) return;
-  downloads_->Refuse(guid);
-  if (Alive()) Send(cdp::kBrowserCancelDownload, cancel);
-}
-
-void Engine::OnDownloadProgress(const Json& params) {
-  const auto ended = downloads_->Progress(params.value("guid", std::string()), params.value("state", std::string()));
-  if (!ended) return;
-  View* view = views_.Find(ended->view);
-  if (!view || !view->routines.downloadSaved) return;
-  const auto routine = view->routines.downloadSaved;
-  const std::wstring path = Utf8ToWide(ended->path);
-  CallRoutine(*this, ended->view, [&] {
-    routine.fn(ended->view, routine.param, ended->url.c_str(), ended->path.empty() ? nullptr : path.c_str());
-  });
+  return owner;
 }
 
 bool Engine::IsViewTarget(const std::string& targetId) {
@@ -425,6 +337,7 @@ bool Engine::ReplacePage(View& view, const std::string& browserContextId) {
 }
 
 void Engine::RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t id) {
+  fetchEvents_->ForgetSession(oldSession);
   View* view = views_.Find(id);
   if (!view) return;
   std::lock_guard<std::mutex> lock(sessionsMutex_);

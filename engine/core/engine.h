@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/engine_events.h"
 #include "engine/core/script_values.h"
 #include "engine/core/ui_dispatcher.h"
 #include "engine/network/cookie_store.h"
@@ -26,6 +27,7 @@ namespace engine {
 class View;
 class FrameDecoder;
 class DevtoolsWindow;
+class FetchEvents;
 
 class Engine final : public ViewHost {
  public:
@@ -42,7 +44,8 @@ class Engine final : public ViewHost {
   // A command answered while the UI thread keeps handling engine events.
   CdpResult Call(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
                  std::chrono::milliseconds timeout = kCommandTimeout) override;
-  // A command whose answer nobody waits for; `done` runs on the UI thread.
+  // A command whose answer nobody waits for, from any thread; `done` runs
+  // on the UI thread.
   void Send(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
             std::function<void(CdpResult&&)> done = {}) override;
   // Browser commands for the layers below; failing at once once the
@@ -69,10 +72,16 @@ class Engine final : public ViewHost {
   bool ReplacePage(View& view, const std::string& browserContextId) override;
   void DestroyView(std::uint32_t id) override;
   View* FindView(std::uint32_t id) const override { return views_.Find(id); }
-  template <typename F>
-  void ForEachView(F&& f) const {
-    views_.ForEach(f);
-  }
+  // The view whose page holds the frame (or is the target) `frameId`; 0 for none.
+  std::uint32_t ViewOfFrame(const std::string& frameId) const;
+  // Whether a target is the page of a view. Any thread.
+  bool IsViewTarget(const std::string& targetId);
+  // Fails the commands of a page's session, now and later. Any thread.
+  void FailSession(const std::string& sessionId, const std::string& why) { connection_->FailSession(sessionId, why); }
+  // Runs `task` on the UI thread. Any thread.
+  void PostToUi(std::function<void()> task) { dispatcher_->Post(std::move(task)); }
+  // Whether the engine is stopping: no routine runs then.
+  bool Stopping() const { return instance_ != this; }
 
   // Opens the DevTools window of a view, or brings its open one to the
   // front; false when there is no such view or the window cannot be made.
@@ -89,7 +98,6 @@ class Engine final : public ViewHost {
   std::int64_t AddScriptValue(std::u16string text) override { return values_.Add(std::move(text)); }
   // Drops a view's frames still on their way (none once the decoder is gone).
   void ForgetFrames(std::uint32_t view) override;
-  UiDispatcher& Dispatcher() { return *dispatcher_; }
 
  private:
   Engine() = default;
@@ -105,7 +113,10 @@ class Engine final : public ViewHost {
   // blank page made first keeps the session, and the next view takes it.
   void ClosePage(const std::string& targetId, const std::string& browserContextId);
   bool HasDefaultContextView() const;
-  void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);  // reader thread
+  // An event, on the thread reading the socket: the reader thread, or the
+  // UI thread while one of its calls waits for an answer.
+  void OnEvent(const std::string& sessionId, const std::string& method, Json&& params);
+  SessionRoute RouteOf(const std::string& sessionId);
   void Shutdown();
 
   static Engine* instance_;
@@ -120,20 +131,13 @@ class Engine final : public ViewHost {
   HandleTable<View> views_;
   std::map<std::uint32_t, std::unique_ptr<DevtoolsWindow>> devtools_;  // by inspected view
   std::vector<std::unique_ptr<View>> retired_;
-  std::mutex sessionsMutex_;  // the reader thread routes by session
-  struct SessionRoute {
-    std::uint32_t view = 0;
-    std::shared_ptr<RequestOverrides> overrides;
-    std::string targetId;
-  };
+  std::mutex sessionsMutex_;  // the reading thread routes by session
   std::map<std::string, SessionRoute> viewsBySession_;
-  void SettlePausedRequest(const std::string& sessionId, const SessionRoute& route, Json&& params);
-  void AnswerLogin(const std::string& sessionId, const SessionRoute& route, const Json& params);
-  bool IsViewTarget(const std::string& targetId);
+  // The handlers of the engine's own events, by domain (see engine_events.h).
+  std::map<std::string, std::unique_ptr<EngineEvents>, std::less<>> domains_;
+  FetchEvents* fetchEvents_ = nullptr;  // the Fetch domain's, in domains_
   // A view's page changed: events of `newSession` now reach it.
   void RerouteView(const std::string& oldSession, const std::string& newSession, std::uint32_t view);
-  void OnDownload(const Json& params);          // UI thread
-  void OnDownloadProgress(const Json& params);  // UI thread
 
   ScriptValues values_;
   std::string defaultUserAgent_;

@@ -1,6 +1,7 @@
 #include "engine/core/ui_dispatcher.h"
 
 #include "engine/core/engine_entry.h"
+#include "engine/support/ui_thread.h"
 
 namespace engine {
 namespace {
@@ -10,8 +11,8 @@ constexpr wchar_t kClassName[] = L"KeloEngineDispatcher";
 
 }  // namespace
 
-UiDispatcher::UiDispatcher(std::function<void()> onPosted)
-    : uiThread_(GetCurrentThreadId()), onPosted_(std::move(onPosted)) {
+UiDispatcher::UiDispatcher(std::function<void()> onPosted) : onPosted_(std::move(onPosted)) {
+  SetUiThread();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = &UiDispatcher::WindowProc;
@@ -39,6 +40,7 @@ void UiDispatcher::Post(Task task) {
 }
 
 void UiDispatcher::Drain() {
+  AssertUiThread();
   for (;;) {
     Task task;
     {

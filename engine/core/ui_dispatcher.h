@@ -17,8 +17,9 @@ class UiDispatcher {
  public:
   using Task = std::function<void()>;
 
-  // Must be made on the UI thread. `onPosted` runs on the posting thread
-  // after each post (the engine wakes waiting calls with it).
+  // Made on the UI thread, which it notes as the engine's (see
+  // ui_thread.h). `onPosted` runs on the posting thread after each post
+  // (the engine wakes waiting calls with it).
   explicit UiDispatcher(std::function<void()> onPosted);
   UiDispatcher(const UiDispatcher&) = delete;
   UiDispatcher& operator=(const UiDispatcher&) = delete;
@@ -27,12 +28,10 @@ class UiDispatcher {
   void Post(Task task);
   // Runs queued tasks until the queue is empty. UI thread only; may nest.
   void Drain();
-  bool OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
-  DWORD uiThread_;
   HWND window_ = nullptr;
   std::function<void()> onPosted_;
   std::mutex mutex_;

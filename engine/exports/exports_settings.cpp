@@ -59,7 +59,8 @@ void WKE_CALL wkeSetDeviceParameter(wkeWebView id, const char* device, const cha
       view.settings.platform = paramStr ? paramStr : "";
       ApplyUserAgent(view);
     } else if (name == "navigator.hardwareConcurrency") {
-      view.Call(cdp::kEmulationSetHardwareConcurrencyOverride, {{"hardwareConcurrency", paramInt > 0 ? paramInt : 1}});
+      view.CallIgnoringAnswer(cdp::kEmulationSetHardwareConcurrencyOverride,
+                              {{"hardwareConcurrency", paramInt > 0 ? paramInt : 1}});
     } else if (name == "screen.width" || name == "screen.height") {
       (void)paramFloat;
     }
@@ -127,7 +128,7 @@ float WKE_CALL wkeGetMediaVolume(wkeWebView id) {
 }
 
 void WKE_CALL wkeGC(wkeWebView id, long) {
-  WithView(id, [](View& view) { view.Call(cdp::kHeapProfilerCollectGarbage); });
+  WithView(id, [](View& view) { view.CallIgnoringAnswer(cdp::kHeapProfilerCollectGarbage); });
 }
 
 void WKE_CALL wkeSetResourceGc(wkeWebView id, long intervalSec) {
@@ -152,9 +153,9 @@ void WKE_CALL wkeSetMouseEnabled(wkeWebView id, int enable) {
 void WKE_CALL wkeSetTouchEnabled(wkeWebView id, int enable) {
   WithView(id, [&](View& view) {
     view.settings.touchEnabled = enable & 0xFF;
-    view.Call(cdp::kEmulationSetTouchEmulationEnabled,
-              {{"enabled", view.settings.touchEnabled}, {"maxTouchPoints", 1}});
-    view.Call(cdp::kEmulationSetEmitTouchEventsForMouse, {{"enabled", view.settings.touchEnabled}});
+    view.CallIgnoringAnswer(cdp::kEmulationSetTouchEmulationEnabled,
+                            {{"enabled", view.settings.touchEnabled}, {"maxTouchPoints", 1}});
+    view.CallIgnoringAnswer(cdp::kEmulationSetEmitTouchEventsForMouse, {{"enabled", view.settings.touchEnabled}});
   });
 }
 
@@ -169,9 +170,9 @@ void WKE_CALL wkeSetHeadlessEnabled(wkeWebView id, int enable) {
     if (headless == view.settings.headless) return;
     view.settings.headless = headless;
     if (headless)
-      view.Call(cdp::kPageStopScreencast);
+      view.CallIgnoringAnswer(cdp::kPageStopScreencast);
     else
-      view.Call(cdp::kPageStartScreencast, ScreencastParams());
+      view.CallIgnoringAnswer(cdp::kPageStartScreencast, ScreencastParams());
   });
 }
 
@@ -193,8 +194,8 @@ void WKE_CALL wkeSetDragDropEnable(wkeWebView id, int enable) {
 void WKE_CALL wkeSetMemoryCacheEnable(wkeWebView id, int enable) {
   WithView(id, [&](View& view) {
     view.settings.memoryCache = enable & 0xFF;
-    view.Call(cdp::kNetworkEnable);
-    view.Call(cdp::kNetworkSetCacheDisabled, {{"cacheDisabled", !view.settings.memoryCache}});
+    view.CallIgnoringAnswer(cdp::kNetworkEnable);
+    view.CallIgnoringAnswer(cdp::kNetworkSetCacheDisabled, {{"cacheDisabled", !view.settings.memoryCache}});
   });
 }
 
@@ -203,13 +204,13 @@ void WKE_CALL wkeSetDebugConfig(wkeWebView id, const char* name, const char* val
     const std::string key = name ? name : "";
     const bool on = value && std::string(value) != "0" && std::string(value) != "false";
     if (key == "scriptEnabled") {
-      view.Call(cdp::kEmulationSetScriptExecutionDisabled, {{"value", !on}});
+      view.CallIgnoringAnswer(cdp::kEmulationSetScriptExecutionDisabled, {{"value", !on}});
     } else if (key == "cacheEnabled") {
-      view.Call(cdp::kNetworkEnable);
-      view.Call(cdp::kNetworkSetCacheDisabled, {{"cacheDisabled", !on}});
+      view.CallIgnoringAnswer(cdp::kNetworkEnable);
+      view.CallIgnoringAnswer(cdp::kNetworkSetCacheDisabled, {{"cacheDisabled", !on}});
     } else if (key == "imagesEnabled") {
-      view.Call(cdp::kNetworkEnable);
-      view.Call(
+      view.CallIgnoringAnswer(cdp::kNetworkEnable);
+      view.CallIgnoringAnswer(
           cdp::kNetworkSetBlockedURLs,
           {{"urls", on ? Json::array()
                        : Json::array({"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.bmp", "*.ico", "*.svg"})}});
@@ -243,8 +244,9 @@ void WKE_CALL wkeSetDragFiles(wkeWebView id, const POINT* clientPos, const POINT
     }
     Json data = {{"items", Json::array()}, {"files", paths}, {"dragOperationsMask", 1}};
     for (const char* type : {"dragEnter", "dragOver", "drop"})
-      view.Call(cdp::kInputDispatchDragEvent,
-                {{"type", type}, {"x", view.ToPage(clientPos->x)}, {"y", view.ToPage(clientPos->y)}, {"data", data}});
+      view.CallIgnoringAnswer(
+          cdp::kInputDispatchDragEvent,
+          {{"type", type}, {"x", view.ToPage(clientPos->x)}, {"y", view.ToPage(clientPos->y)}, {"data", data}});
   });
 }
 

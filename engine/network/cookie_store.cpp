@@ -27,7 +27,7 @@ void SetBrowserCookies(const BrowserCall& call, const std::vector<Cookie>& cooki
   for (const Cookie& c : cookies) list.push_back(CookieToProtocol(c));
   Json params = {{"cookies", list}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
-  call(cdp::kStorageSetCookies, params);
+  CallIgnoringAnswer(call, cdp::kStorageSetCookies, params);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ std::optional<std::string> CookieStore::PageCookies(const std::string& url, cons
 void CookieStore::Perform(int command, const BrowserCall& call) {
   switch (command) {
     case wkeCookieCommandClearAllCookies:
-      call(cdp::kStorageClearCookies, Json::object());
+      CallIgnoringAnswer(call, cdp::kStorageClearCookies, Json::object());
       Save(call);
       break;
     case wkeCookieCommandClearSessionCookies: {
@@ -104,7 +104,7 @@ void CookieStore::Perform(int command, const BrowserCall& call) {
       std::vector<Cookie> kept;
       for (const Cookie& c : BrowserCookies(call, known))
         if (c.expires > 0) kept.push_back(c);
-      call(cdp::kStorageClearCookies, Json::object());
+      CallIgnoringAnswer(call, cdp::kStorageClearCookies, Json::object());
       SetBrowserCookies(call, kept);
       Save(call);
       break;
@@ -114,7 +114,7 @@ void CookieStore::Perform(int command, const BrowserCall& call) {
       break;
     case wkeCookieCommandReloadCookiesFromFile:
       if (path_.empty()) break;
-      call(cdp::kStorageClearCookies, Json::object());
+      CallIgnoringAnswer(call, cdp::kStorageClearCookies, Json::object());
       Load(call);
       break;
     default:

@@ -25,6 +25,11 @@ namespace engine {
 // Asks the browser one command and waits for its answer (failing at once
 // when the browser is gone).
 using BrowserCall = std::function<CdpResult(const std::string& method, Json params)>;
+// A BrowserCall for a command that is waited for but whose answer does not
+// matter.
+inline void CallIgnoringAnswer(const BrowserCall& call, const std::string& method, Json params) {
+  static_cast<void>(call(method, std::move(params)));
+}
 // Runs a task on the UI thread once the current event has been handled.
 using PostTask = std::function<void(std::function<void()>)>;
 

@@ -2,7 +2,7 @@
 // is valid while a routine runs for it (wkeOnLoadUrlBegin, wkeOnLoadUrlEnd,
 // wkeNetOnResponse); the wkeNet* exports read and change the job, and when
 // the routines are done the request gets exactly one answer from what they
-// did (the view's fetch handler sends it): the routine's own body, the
+// did (the engine's Fetch handler sends it): the routine's own body, the
 // request sent on (with its changed headers, and asking for the response
 // when hooked), or refused.
 #pragma once

@@ -1,8 +1,8 @@
 // Requests of a view that the engine itself answers or changes: the page of
 // wkeLoadHtmlWithBaseUrl (answered with the given HTML) and the POST of
 // wkePostURLW (sent on with its body). The browser pauses matching requests
-// and the reader thread settles them at once, so they never wait for the UI
-// thread. It also tells the reader thread whether the view's routines want
+// and the thread reading the socket settles them at once, so they never wait
+// for the UI thread's turn. It also tells that thread whether the view's routines want
 // the other paused requests, and the proxy login to answer with. Thread-safe.
 #pragma once
 #include <atomic>

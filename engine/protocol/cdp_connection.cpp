@@ -199,7 +199,6 @@ void CdpConnection::OnClosed(const std::string& why) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
     closed_ = true;
-    closedWhy_ = why;
     failed.swap(pending_);
   }
   Fail(failed, "connection closed: " + why);

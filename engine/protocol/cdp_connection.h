@@ -34,7 +34,9 @@ class MessageSender {
   virtual bool Pump(std::chrono::microseconds /*wait*/, std::chrono::microseconds /*spin*/) { return false; }
 };
 
-struct CdpResult {
+// A command's answer: read it, or send the command with a call whose name
+// says its answer does not matter (CallIgnoringAnswer).
+struct [[nodiscard]] CdpResult {
   bool ok = false;
   Json value;         // the answer's "result" when ok
   std::string error;  // why not, when not ok
@@ -42,9 +44,12 @@ struct CdpResult {
 
 class CdpConnection {
  public:
-  // Events reach the sink on the reader thread, one at a time, in order.
+  // Events reach the sink one at a time, in order, on the thread reading
+  // the transport: its reader thread, or a thread waiting in Call, which
+  // reads it itself (see MessageSender::Pump).
   using EventSink = std::function<void(const std::string& sessionId, const std::string& method, Json&& params)>;
-  // Called on the reader thread with the answer of a command sent with SendAsync.
+  // Called, on the thread reading the transport, with the answer of a
+  // command sent with SendAsync.
   using Completion = std::function<void(CdpResult&&)>;
 
   CdpConnection(MessageSender& sender, EventSink sink);
@@ -56,6 +61,11 @@ class CdpConnection {
   // waiting thread (it may call Call again: waits nest).
   CdpResult Call(const std::string& method, Json params, const std::string& sessionId,
                  std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting = {});
+  // Call, for a command that is waited for but whose answer does not matter.
+  void CallIgnoringAnswer(const std::string& method, Json params, const std::string& sessionId,
+                          std::chrono::milliseconds timeout) {
+    static_cast<void>(Call(method, std::move(params), sessionId, timeout));
+  }
 
   // Sends a command without waiting; `done` (may be empty) gets the answer,
   // or a failure when the connection closes first.
@@ -136,7 +146,6 @@ class CdpConnection {
   std::uint64_t interrupts_ = 0;
   bool closed_ = false;
   std::map<std::string, std::string> deadSessions_;  // session -> why
-  std::string closedWhy_;
 };
 
 }  // namespace engine

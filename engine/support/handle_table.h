@@ -30,7 +30,6 @@ class HandleTable {
   void ForEach(F&& f) const {
     for (const auto& entry : objects_) f(entry.first, *entry.second);
   }
-  bool Empty() const { return objects_.empty(); }
 
  private:
   std::map<std::uint32_t, std::unique_ptr<T>> objects_;

@@ -52,14 +52,14 @@ Selected ReadSelection(View& view) {
 }  // namespace
 
 void RunEditingCommand(View& view, const char* command) {
-  view.Call(cdp::kInputDispatchKeyEvent, {{"type", "rawKeyDown"}, {"commands", Json::array({command})}});
-  view.Call(cdp::kInputDispatchKeyEvent, {{"type", "keyUp"}});
+  view.CallIgnoringAnswer(cdp::kInputDispatchKeyEvent, {{"type", "rawKeyDown"}, {"commands", Json::array({command})}});
+  view.CallIgnoringAnswer(cdp::kInputDispatchKeyEvent, {{"type", "keyUp"}});
 }
 
 void RunClipboardCommand(View& view, ClipboardCommand command) {
   if (command == ClipboardCommand::kPaste) {
     const std::wstring text = base::ClipboardText();
-    if (!text.empty()) view.Call(cdp::kInputInsertText, {{"text", WithPageLineEnds(WideToUtf8(text))}});
+    if (!text.empty()) view.CallIgnoringAnswer(cdp::kInputInsertText, {{"text", WithPageLineEnds(WideToUtf8(text))}});
     return;
   }
   if (command != ClipboardCommand::kCopy && command != ClipboardCommand::kCut) return;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/support/ui_thread.h"
+
 namespace engine {
 namespace {
 
@@ -27,6 +29,7 @@ void FrameTree::Clear() {
 }
 
 std::uint32_t FrameTree::Handle(const std::string& frameId) {
+  AssertUiThread();
   if (frameId.empty()) return 0;
   const auto known = handles_.byFrame.find(frameId);
   if (known != handles_.byFrame.end()) return known->second;

@@ -16,7 +16,6 @@ void PaintSurface::Release() {
   oldBitmap_ = nullptr;
   bits_ = nullptr;
   width_ = height_ = 0;
-  hasContent_ = false;
 }
 
 bool PaintSurface::EnsureSize(int width, int height) {
@@ -84,7 +83,6 @@ void PaintSurface::CopyFrom(const std::uint8_t* pixels, int width, int height, P
     for (size_t i = 3; i < size; i += 4) bits_[i] = 0xFF;
   }
   GdiFlush();
-  hasContent_ = true;
 }
 
 void PaintSurface::CopyOut(void* out, int pitch, int width, int height) const {

@@ -34,7 +34,6 @@ class PaintSurface {
   HDC Dc() const { return dc_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  bool HasContent() const { return hasContent_; }
 
  private:
   void Release();
@@ -45,7 +44,6 @@ class PaintSurface {
   std::uint8_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  bool hasContent_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 #include "engine/network/socks_relay.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/support/ui_thread.h"
+#include "engine/view/page_calls.h"
+#include "engine/view/page_scripts.h"
 
 namespace engine {
 
@@ -16,39 +19,6 @@ Json ScreencastParams() {
   return {{"format", "png"}, {"maxWidth", 16384}, {"maxHeight", 16384}};
 }
 
-namespace {
-
-// Reports the top document's title, the link under the mouse, media loads
-// and the caret's place through bindings (the page's own code cannot reach
-// them). Window chores read what these said: they never wait on a page,
-// whose script may be busy or stopped at a dialog.
-const char kPageWatchScript[] =
-    "(function(){if(window.__keloPageWatch)return;window.__keloPageWatch=1;"
-    "if(window===top){var lastTitle=null;var check=function(){var t=document.title;"
-    "if(t!==lastTitle){lastTitle=t;try{__keloTitle(t)}catch(x){}}};"
-    "new MutationObserver(check).observe(document,{subtree:true,childList:true,characterData:true});"
-    "document.addEventListener('DOMContentLoaded',check);addEventListener('load',check);check();}"
-    "var lastHover='';addEventListener('mouseover',function(e){var a=e.target&&e.target.closest&&"
-    "e.target.closest('a[href]');var h=a?a.href:'';if(h!==lastHover){lastHover=h;try{__keloHover(h)}catch(x){}}},true);"
-    "addEventListener('loadstart',function(e){var m=e.target;if(!m||!/^(VIDEO|AUDIO)$/.test(m.tagName))return;"
-    "try{__keloMedia(JSON.stringify({url:m.currentSrc||m.src||'',width:m.videoWidth||0,height:m.videoHeight||0,"
-    "duration:isFinite(m.duration)?m.duration:0}))}catch(x){}},true)})()";
-
-// Reports where the caret is. Loading HTML into the page (document.open)
-// drops the page's listeners: it is run again then.
-const char kCaretWatchScript[] =
-    "(function(){if(window.__keloCaretWatch||window!==top)return;window.__keloCaretWatch=1;var lastCaret='';var "
-    "caret=function(){var e=document.activeElement,r=null,b;"
-    "if(e&&/^(INPUT|TEXTAREA)$/.test(e.tagName)){b=e.getBoundingClientRect();r=[b.left+2,b.top,1,b.height];}"
-    "else{var s=getSelection();if(s&&s.rangeCount){b=s.getRangeAt(0).getBoundingClientRect();"
-    "r=[b.left,b.top,Math.max(1,b.width),b.height];}}"
-    "var c=r?r.map(Math.round).join(','):'0,0,0,0';if(c!==lastCaret){lastCaret=c;try{__keloCaret(c)}catch(x){}}};"
-    "['focusin','focusout','input','keyup','mouseup','scroll','resize'].forEach(function(n){"
-    "addEventListener(n,function(){setTimeout(caret,0)},true)});"
-    "document.addEventListener('selectionchange',caret);caret()})()";
-
-}  // namespace
-
 View::View(ViewHost& owner, std::string targetId, std::string sessionId)
     : host_(owner), targetId_(std::move(targetId)), sessionId_(std::move(sessionId)) {}
 
@@ -57,6 +27,7 @@ void View::KeepProxyRelay(std::unique_ptr<SocksRelay> relay) { proxyRelay_ = std
 View::~View() { host_.ForgetFrames(id_); }
 
 CdpResult View::Call(const std::string& method, Json params, std::chrono::milliseconds timeout) {
+  AssertUiThread();
   return host_.Call(method, std::move(params), sessionId_, timeout);
 }
 
@@ -73,23 +44,15 @@ bool View::Open() {
   host_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
   ApplyMetrics(false);
   // The page reports the cursor under the mouse through a binding.
-  static const char kCursorScript[] =
-      "(function(){if(window.__keloCursorWatch)return;window.__keloCursorWatch=1;var last='';"
-      "addEventListener('mousemove',function(e){var el=e.target,c='auto';"
-      "try{c=getComputedStyle(el).cursor}catch(x){}"
-      "if(c==='auto'){if(el.closest&&el.closest('a[href]'))c='pointer';"
-      "else if(el.isContentEditable||/^(INPUT|TEXTAREA)$/.test(el.tagName))c='text';"
-      "else{var r=document.caretRangeFromPoint&&document.caretRangeFromPoint(e.clientX,e.clientY);"
-      "c=r&&r.startContainer.nodeType===3&&r.startContainer.textContent.trim()?'text':'default';}}"
-      "if(c!==last){last=c;try{__keloCursor(c)}catch(x){}}},true)})()";
-  host_.Send(cdp::kRuntimeAddBinding, {{"name", "__keloCursor"}}, sessionId_);
-  host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", kCursorScript}}, sessionId_);
-  host_.Send(cdp::kRuntimeEvaluate, {{"expression", kCursorScript}}, sessionId_);
+  const std::string cursorScript = CursorWatchScript();
+  host_.Send(cdp::kRuntimeAddBinding, {{"name", binding::kCursor}}, sessionId_);
+  host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", cursorScript}}, sessionId_);
+  host_.Send(cdp::kRuntimeEvaluate, {{"expression", cursorScript}}, sessionId_);
   // Title, hovered link and media loads have no protocol event: the page
   // reports them through bindings as they change.
-  for (const char* binding : {"__keloTitle", "__keloHover", "__keloMedia", "__keloCaret"})
-    host_.Send(cdp::kRuntimeAddBinding, {{"name", binding}}, sessionId_);
-  for (const char* script : {kPageWatchScript, kCaretWatchScript}) {
+  for (const char* bindingName : {binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
+    host_.Send(cdp::kRuntimeAddBinding, {{"name", bindingName}}, sessionId_);
+  for (const std::string& script : {PageWatchScript(), CaretWatchScript()}) {
     host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
     host_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
   }
@@ -97,7 +60,7 @@ bool View::Open() {
   host_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
   // A page's main frame has the page's target id; its frames below come
   // with their events.
-  frames_.SetFrame(targetId_, url_, true);
+  state_.Opened(targetId_);
   WatchFirstDocument();
   // A navigation that reaches a page whose renderer has not yet taken the
   // domains above commits without their events: the renderer's answer to a
@@ -112,7 +75,7 @@ void View::WatchFirstDocument() {
   // until that document has finished its load (and its event has gone out,
   // hence the timer), they are told apart from those of the navigation (see
   // PageEvents).
-  firstDocumentLoading_ = true;
+  state_.FirstDocumentLoading(true);
   host_.Send(cdp::kRuntimeEvaluate,
              {{"expression",
                "document.readyState==='complete'||new Promise(function(r){"
@@ -121,7 +84,7 @@ void View::WatchFirstDocument() {
              sessionId_, [&host = host_, id = id_, session = sessionId_](CdpResult&&) {
                // Answered as well when the document went before its load.
                View* view = host.FindView(id);
-               if (view && view->sessionId_ == session) view->firstDocumentLoading_ = false;
+               if (view && view->sessionId_ == session) view->state_.FirstDocumentLoading(false);
              });
 }
 
@@ -132,7 +95,7 @@ void View::Reopen() {
 }
 
 void View::ReplaceCrashedPage() {
-  if (!crashed_) return;
+  if (!state_.Crashed()) return;
   if (host_.ReplacePage(*this, browserContextId_)) Reopen();
 }
 
@@ -143,25 +106,17 @@ bool View::RefreshFromFrameTree() {
     if (!node.contains("frame")) return;
     const Json& frame = node["frame"];
     const std::string id = frame.value("id", std::string());
-    frames_.SetFrame(id, frame.value("url", std::string()), !frame.contains("parentId"));
+    Frames().SetFrame(id, frame.value("url", std::string()), !frame.contains("parentId"));
     if (node.contains("childFrames"))
       for (const Json& child : node["childFrames"]) visit(child);
   };
   visit(tree.value.value("frameTree", Json::object()));
-  return !frames_.MainId().empty();
+  return !Frames().MainId().empty();
 }
 
-void View::ResetLoad(bool loading) {
-  load_ = LoadState{};
-  load_.loading = loading;
-  failReason_.clear();
-}
-
-void View::BeginOwnNavigation() {
-  ResetLoad(true);
-  awaitingStart_ = true;
-  ownLoaderId_.clear();
-  ++ownNavigations_;
+void View::OnPageEvent(const PageEvent& event) {
+  AssertUiThread();
+  MakePageCalls(host_, id_, state_.Apply(event));
 }
 
 void View::AddOverride(RequestOverride entry) {
@@ -179,20 +134,16 @@ void View::UpdateFetch() {
     // only hooked requests pay for it. Waited for, as other clients do: a
     // navigation sent right behind it is not sure to be paused yet (a post
     // would go out as a plain GET).
-    Call(cdp::kFetchEnable, {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
-                             {"handleAuthRequests", login}});
+    CallIgnoringAnswer(cdp::kFetchEnable,
+                       {{"patterns", Json::array({{{"urlPattern", "*"}, {"requestStage", "Request"}}})},
+                        {"handleAuthRequests", login}});
   } else {
     host_.Send(cdp::kFetchDisable, Json::object(), sessionId_);
   }
 }
 
 int View::TakeNavigationType(const std::string& frameId, const std::string& method) {
-  std::string reason;
-  const auto it = navigationReasons_.find(frameId);
-  if (it != navigationReasons_.end()) {
-    reason = it->second;
-    navigationReasons_.erase(it);
-  }
+  const std::string reason = state_.TakeNavigationReason(frameId);
   if (method == "POST")
     return reason == "reload" ? WKE_NAVIGATION_TYPE_FORMRESUBMITT : WKE_NAVIGATION_TYPE_FORMSUBMITTE;
   if (reason == "anchorClick") return WKE_NAVIGATION_TYPE_LINKCLICK;
@@ -203,47 +154,34 @@ int View::TakeNavigationType(const std::string& frameId, const std::string& meth
 }
 
 void View::Rebind(std::string targetId, std::string sessionId, std::string browserContextId) {
-  ++ownNavigations_;  // what the page before was asked to load is of no concern now
   targetId_ = std::move(targetId);
   sessionId_ = std::move(sessionId);
   browserContextId_ = std::move(browserContextId);
-  load_ = LoadState{};
-  navigating_ = awaitingStart_ = crashed_ = firstDocumentLoading_ = false;
-  url_ = "about:blank";
-  title_.clear();
-  caret_.clear();
-  frames_.Clear();
+  state_.NewPage();
   host_.ForgetFrames(id_);
 }
 
 void View::Navigate(const std::string& url) {
   ReplaceCrashedPage();
-  BeginOwnNavigation();
-  host_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_,
-             [&host = host_, id = id_, number = ownNavigations_](CdpResult&& result) {
-               View* view = host.FindView(id);
-               if (!view || view->ownNavigations_ != number) return;
-               const std::string error = result.ok ? result.value.value("errorText", std::string()) : result.error;
-               if (!error.empty()) view->navigating_ = view->awaitingStart_ = false;
-               if (!error.empty() && error != "net::ERR_ABORTED") {
-                 view->load_.failed = true;
-                 view->load_.succeeded = false;
-                 view->failReason_ = error;
-               }
-             });
+  const std::uint64_t number = state_.BeginOwnNavigation();
+  host_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_, [&host = host_, id = id_, number](CdpResult&& result) {
+    View* view = host.FindView(id);
+    if (!view) return;
+    view->state_.OwnNavigationAnswered(number,
+                                       result.ok ? result.value.value("errorText", std::string()) : result.error);
+  });
 }
 
 void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
-  Call(cdp::kPageNavigate, {{"url", "about:blank"}});
-  Call(cdp::kPageSetDocumentContent, {{"frameId", frames_.MainId()}, {"html", htmlUtf8}});
-  host_.Send(cdp::kRuntimeEvaluate, {{"expression", std::string("window.__keloCaretWatch=0;") + kCaretWatchScript}},
-             sessionId_);
+  CallIgnoringAnswer(cdp::kPageNavigate, {{"url", "about:blank"}});
+  CallIgnoringAnswer(cdp::kPageSetDocumentContent, {{"frameId", Frames().MainId()}, {"html", htmlUtf8}});
+  host_.Send(cdp::kRuntimeEvaluate, {{"expression", CaretWatchScript(true)}}, sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
   const CdpResult title = Call(cdp::kRuntimeEvaluate, {{"expression", "document.title"}, {"returnByValue", true}});
-  if (title.ok) title_ = title.value.value("result", Json::object()).value("value", title_);
-  load_ = LoadState{false, true, false, true, true};
-  awaitingStart_ = false;
+  std::string text = state_.Title();
+  if (title.ok) text = title.value.value("result", Json::object()).value("value", text);
+  state_.HtmlLoaded(text);
 }
 
 void View::LoadHtmlWithBaseUrl(const std::string& htmlUtf8, const std::string& baseUrl) {
@@ -257,17 +195,17 @@ void View::PostUrl(const std::string& url, const std::string& body) {
 }
 
 void View::Reload() {
-  if (crashed_) {
+  if (state_.Crashed()) {
     // The new page has no history: it loads what the crashed one showed.
-    const std::string address = url_;
+    const std::string address = state_.Url();
     Navigate(address);
     return;
   }
-  BeginOwnNavigation();
+  state_.BeginOwnNavigation();
   host_.Send(cdp::kPageReload, Json::object(), sessionId_);
 }
 
-void View::StopLoading() { Call(cdp::kPageStopLoading); }
+void View::StopLoading() { CallIgnoringAnswer(cdp::kPageStopLoading); }
 
 bool View::GoBy(int step, bool justAsk) {
   const CdpResult history = Call(cdp::kPageGetNavigationHistory);
@@ -279,9 +217,9 @@ bool View::GoBy(int step, bool justAsk) {
   const int target = current + step;
   if (current < 0 || target < first || target >= static_cast<int>(entries.size())) return false;
   if (justAsk) return true;
-  BeginOwnNavigation();
+  state_.BeginOwnNavigation();
   if (Call(cdp::kPageNavigateToHistoryEntry, {{"entryId", entries[target].value("id", 0)}}).ok) return true;
-  awaitingStart_ = false;
+  state_.OwnNavigationRefused();
   return false;
 }
 
@@ -295,13 +233,13 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
                                     ")throw 0;" + bodyUtf8 + "\n})())"},
                  {"returnByValue", true},
                  {"awaitPromise", false}};
-  std::string frameId = frames_.MainId();
+  std::string frameId = Frames().MainId();
   if (frameHandle != 0) {
-    const std::string* frame = frames_.FrameOfHandle(frameHandle);
+    const std::string* frame = Frames().FrameOfHandle(frameHandle);
     if (!frame) return {};
     frameId = *frame;
   }
-  const std::optional<int> context = frames_.DefaultContext(frameId);
+  const std::optional<int> context = Frames().DefaultContext(frameId);
   if (context)
     params["contextId"] = *context;
   else if (frameHandle != 0)
@@ -315,7 +253,7 @@ View::ScriptAnswer View::RunFunctionBody(const std::string& bodyUtf8, std::uint3
 std::int64_t View::DeadlineMs(std::chrono::milliseconds& timeout) const {
   // The browser holds scripts back while the page waits for a new document;
   // a server that never answers must not hold the caller for long.
-  if (navigating_) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
+  if (state_.Navigating()) timeout = std::min(timeout, kScriptWhileNavigatingTimeout);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
@@ -329,14 +267,14 @@ std::int64_t View::RunToValue(const std::string& bodyUtf8, std::uint32_t frameHa
 }
 
 bool View::Title(std::string& title) const {
-  if (crashed_ || !host_.SessionAlive(sessionId_)) return false;
-  title = title_;
+  if (state_.Crashed() || !host_.SessionAlive(sessionId_)) return false;
+  title = state_.Title();
   return true;
 }
 
 std::uint32_t View::MainFrameHandle() {
-  if (frames_.MainId().empty()) RefreshFromFrameTree();
-  return frames_.Handle(frames_.MainId());
+  if (Frames().MainId().empty()) RefreshFromFrameTree();
+  return Frames().Handle(Frames().MainId());
 }
 
 void View::Resize(int width, int height) {
@@ -358,7 +296,7 @@ void View::ApplyMetrics(bool wait) {
                   {"deviceScaleFactor", zoom},
                   {"mobile", false}};
   if (wait)
-    Call(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
+    CallIgnoringAnswer(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
   else
     Send(cdp::kEmulationSetDeviceMetricsOverride, std::move(metrics));
 }

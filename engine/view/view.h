@@ -1,7 +1,7 @@
 // One page of the browser, shown through an engine view handle: its DevTools
-// session, what the engine knows of its state (address, loading, frames and
-// their script contexts), its rendering and the routines registered for it.
-// UI thread only, except RequestOverrides.
+// session and the commands it sends, what the engine knows of the page (its
+// PageState, which the page's events change), its rendering and the
+// routines registered for it. UI thread only, except RequestOverrides.
 #pragma once
 #include <windows.h>
 
@@ -15,7 +15,8 @@
 #include "engine/node_api.h"
 #include "engine/protocol/cdp_connection.h"
 #include "engine/view/frame_decoder.h"
-#include "engine/view/frame_tree.h"
+#include "engine/view/page_events.h"
+#include "engine/view/page_state.h"
 #include "engine/view/paint_surface.h"
 #include "engine/view/view_host.h"
 #include "engine/view/view_routines.h"
@@ -26,14 +27,6 @@ class SocksRelay;
 
 // What the view asks of the browser's frame stream.
 Json ScreencastParams();
-
-struct LoadState {
-  bool loading = false;
-  bool succeeded = false;
-  bool failed = false;
-  bool completed = false;
-  bool documentReady = false;
-};
 
 // Per-view switches and what the input and settings exports keep.
 struct ViewSettings {
@@ -79,7 +72,8 @@ class View {
   void Reopen();
   // A decoded paint frame, on the UI thread.
   void OnFrame(DecodedFrame&& frame);
-  // Shared with the reader thread, which settles the requests they name.
+  // Shared with the thread reading the socket, which settles the requests
+  // they name.
   const std::shared_ptr<RequestOverrides>& Overrides() const { return overrides_; }
   // Pauses the page's requests while anything needs them (the engine's own
   // answers, a request routine, a proxy login) and lets them flow otherwise.
@@ -95,6 +89,11 @@ class View {
 
   CdpResult Call(const std::string& method, Json params = Json::object(),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  // Call, for a command that is waited for (what follows must see its
+  // effect) but whose answer does not matter.
+  void CallIgnoringAnswer(const std::string& method, Json params = Json::object()) {
+    static_cast<void>(Call(method, std::move(params)));
+  }
   // Commands of this page for the layers below (valid while the view lives).
   BrowserCall Caller();
   // A command of this page whose answer nobody waits for.
@@ -108,8 +107,13 @@ class View {
   void Reload();
   void StopLoading();
   bool GoBy(int step, bool justAsk);
-  const LoadState& Load() const { return load_; }
-  const std::string& Url() const { return url_; }
+  const LoadState& Load() const { return state_.Load(); }
+  const std::string& Url() const { return state_.Url(); }
+  // A page event: the page's state changes and the routines it concerns
+  // are called. A routine may destroy the view (see CallRoutine).
+  void OnPageEvent(const PageEvent& event);
+  const PageState& State() const { return state_; }
+  ViewHost& Host() const { return host_; }
 
   // Scripts: the String() form of a function body's return value, or
   // nullopt-like `ok == false` when it threw, did not compile or the page is gone.
@@ -124,16 +128,17 @@ class View {
   // What the page last reported of its title and caret ("x,y,w,h" in page
   // pixels); false when the page is gone.
   bool Title(std::string& title) const;
-  const std::string& Caret() const { return caret_; }
+  const std::string& Caret() const { return state_.Caret(); }
 
   // Frames, and the handles the engine's callers know them by (see FrameTree).
   std::uint32_t MainFrameHandle();
-  const std::string* FrameOfHandle(std::uint32_t handle) const { return frames_.FrameOfHandle(handle); }
-  std::uint32_t ExecState(std::uint32_t frameHandle) { return frames_.ExecState(frameHandle); }
-  bool HasFrame(const std::string& frameId) const { return frames_.Has(frameId); }
-  bool IsMainFrame(const std::string& frameId) const { return frames_.IsMain(frameId); }
-  bool IsRemoteFrame(const std::string& frameId) const { return frames_.IsRemote(frameId); }
-  std::string FrameUrl(const std::string& frameId) const { return frames_.Url(frameId); }
+  const std::string* FrameOfHandle(std::uint32_t handle) const { return Frames().FrameOfHandle(handle); }
+  std::uint32_t ExecState(std::uint32_t frameHandle) { return Frames().ExecState(frameHandle); }
+  std::uint32_t FrameHandle(const std::string& frameId) { return Frames().Handle(frameId); }
+  bool HasFrame(const std::string& frameId) const { return Frames().Has(frameId); }
+  bool IsMainFrame(const std::string& frameId) const { return Frames().IsMain(frameId); }
+  bool IsRemoteFrame(const std::string& frameId) const { return Frames().IsRemote(frameId); }
+  std::string FrameUrl(const std::string& frameId) const { return Frames().Url(frameId); }
 
   // Size and paint
   void Resize(int width, int height);
@@ -170,12 +175,8 @@ class View {
   std::u16string wideOut;
 
  private:
-  // The handlers of the page's events (see view_events.h).
-  friend class PageEvents;
-  friend class RuntimeEvents;
-  friend class CrashEvents;
-
-  void ResetLoad(bool loading);
+  FrameTree& Frames() { return state_.Frames(); }
+  const FrameTree& Frames() const { return state_.Frames(); }
   // The wall-clock time (ms since 1970, the page's Date.now()) after which
   // a script run of `timeout` must not start; shortens the timeout while
   // the page waits for a new document.
@@ -183,11 +184,6 @@ class View {
   // A page whose renderer crashed takes no more commands: the view's next
   // load goes to a new page of the same browser context.
   void ReplaceCrashedPage();
-  // A navigation this view asked for: until the browser reports it started,
-  // load events still coming for the page before belong to that page.
-  void BeginOwnNavigation();
-  // Tells the load routine the load has ended; false when it destroyed the view.
-  bool FinishLoad();
   void AddOverride(RequestOverride entry);
   bool RefreshFromFrameTree();
   // Notes when the page's first document has finished loading.
@@ -198,22 +194,8 @@ class View {
   std::string targetId_;
   std::string sessionId_;
 
-  LoadState load_;
-  bool navigating_ = false;            // the main frame waits for its next document
-  bool awaitingStart_ = false;         // see BeginOwnNavigation
-  bool firstDocumentLoading_ = false;  // see WatchFirstDocument
-  std::string ownLoaderId_;            // of the navigation the view asked for, once it has started
-  bool crashed_ = false;               // the page's renderer ended
-  std::string title_;
-  std::string caret_;
-  // Counts own navigations: the answer to an older one (aborted by a newer
-  // one, say) must not end the newer one's wait.
-  std::uint64_t ownNavigations_ = 0;
-  std::string url_ = "about:blank";
-  FrameTree frames_;
-  std::string failReason_;                                // why the current load failed
-  std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
-  std::string browserContextId_;                          // empty: the browser's default
+  PageState state_;
+  std::string browserContextId_;  // empty: the browser's default
   std::unique_ptr<SocksRelay> proxyRelay_;
 
   int width_ = 800;

@@ -31,6 +31,12 @@ class ViewHost {
   // the UI thread keeps handling engine events.
   virtual CdpResult Call(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
                          std::chrono::milliseconds timeout = kCommandTimeout) = 0;
+  // Call, for a command that is waited for (what follows must see its
+  // effect) but whose answer does not matter.
+  void CallIgnoringAnswer(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
+                          std::chrono::milliseconds timeout = kCommandTimeout) {
+    static_cast<void>(Call(method, std::move(params), sessionId, timeout));
+  }
   // A command whose answer nobody waits for; `done` runs on the UI thread.
   virtual void Send(const std::string& method, Json params = Json::object(), const std::string& sessionId = {},
                     std::function<void(CdpResult&&)> done = {}) = 0;

@@ -1,5 +1,6 @@
-// Events of the Page domain: frames, navigation, loading, dialogs and the
-// windows a page opens.
+// Events of the Page domain that call routines only: dialogs and the windows
+// a page opens. Its frame, navigation and load events change the page's
+// state (see PageState).
 #include <map>
 #include <string_view>
 
@@ -12,8 +13,6 @@
 
 namespace engine {
 namespace {
-
-std::string FrameIdOf(const Json& params) { return params.value("frameId", std::string()); }
 
 wkeWindowFeatures Features(const Json& list) {
   wkeWindowFeatures features{};
@@ -49,28 +48,12 @@ wkeWindowFeatures Features(const Json& list) {
 
 class PageEvents {
  public:
-  explicit PageEvents(View& view) : view_(view), host_(view.host_), id_(view.id_) {}
+  explicit PageEvents(View& view) : view_(view), host_(view.Host()), id_(view.Id()) {}
   void Handle(const std::string& method, const Json& params);
 
  private:
-  void StartedNavigating(const Json& params);
-  void StartedLoading(const Json& params);
-  void Navigated(const Json& params);
-  void NavigatedWithinDocument(const Json& params);
-  void Attached(const Json& params) { view_.frames_.Attach(FrameIdOf(params)); }
-  void Detached(const Json& params);
-  void RequestedNavigation(const Json& params);
-  void DomContentEventFired(const Json& params);
-  void LoadEventFired(const Json& params);
-  void StoppedLoading(const Json& params);
-  void LifecycleEvent(const Json& params);
   void DialogOpening(const Json& params);
   void WindowOpen(const Json& params);
-  // The address routines of a frame that has a new address.
-  void UrlChanged(const std::string& frameId);
-  // Whether a main-frame event may be the page's first document's rather
-  // than the navigation the view has asked for (see View::WatchFirstDocument).
-  bool MayBeFirstDocument() const { return view_.awaitingStart_ && view_.firstDocumentLoading_; }
 
   View& view_;
   ViewHost& host_;
@@ -84,141 +67,14 @@ void HandlePageEvent(View& view, const std::string& method, const Json& params) 
 void PageEvents::Handle(const std::string& method, const Json& params) {
   using Handler = void (PageEvents::*)(const Json&);
   static const std::map<std::string_view, Handler> kEvents = {
-      {cdp::kPageFrameStartedNavigating, &PageEvents::StartedNavigating},
-      {cdp::kPageFrameStartedLoading, &PageEvents::StartedLoading},
-      {cdp::kPageFrameNavigated, &PageEvents::Navigated},
-      {cdp::kPageNavigatedWithinDocument, &PageEvents::NavigatedWithinDocument},
-      {cdp::kPageFrameAttached, &PageEvents::Attached},
-      {cdp::kPageFrameDetached, &PageEvents::Detached},
-      {cdp::kPageFrameRequestedNavigation, &PageEvents::RequestedNavigation},
-      {cdp::kPageDomContentEventFired, &PageEvents::DomContentEventFired},
-      {cdp::kPageLoadEventFired, &PageEvents::LoadEventFired},
-      {cdp::kPageFrameStoppedLoading, &PageEvents::StoppedLoading},
-      {cdp::kPageLifecycleEvent, &PageEvents::LifecycleEvent},
-      {cdp::kPageJavascriptDialogOpening, &PageEvents::DialogOpening},
-      {cdp::kPageWindowOpen, &PageEvents::WindowOpen}};
+      {cdp::kPageJavascriptDialogOpening, &PageEvents::DialogOpening}, {cdp::kPageWindowOpen, &PageEvents::WindowOpen}};
   const auto event = kEvents.find(method);
   if (event != kEvents.end()) (this->*(event->second))(params);
 }
 
-void PageEvents::StartedNavigating(const Json& params) {
-  if (!view_.frames_.IsMain(FrameIdOf(params))) return;
-  view_.navigating_ = true;
-  // The first document began before the view was told of navigations: this
-  // one is the view's own.
-  if (MayBeFirstDocument()) view_.ownLoaderId_ = params.value("loaderId", std::string());
-}
-
-void PageEvents::StartedLoading(const Json& params) {
-  if (!view_.frames_.IsMain(FrameIdOf(params)) || MayBeFirstDocument()) return;
-  view_.ResetLoad(true);
-  view_.awaitingStart_ = false;
-}
-
-void PageEvents::Navigated(const Json& params) {
-  const Json& frame = params.value("frame", Json::object());
-  const std::string frameId = frame.value("id", std::string());
-  const std::string address = frame.value("url", std::string()) + frame.value("urlFragment", std::string());
-  const bool main = !frame.contains("parentId");
-  if (main && MayBeFirstDocument()) {
-    // Browsers that do not announce a navigation's start leave the address:
-    // the first document is a blank page.
-    const std::string loaderId = frame.value("loaderId", std::string());
-    const bool own = view_.ownLoaderId_.empty() ? address != "about:blank" : loaderId == view_.ownLoaderId_;
-    if (!own) return;
-  }
-  view_.frames_.SetFrame(frameId, address, main);
-  if (main) {
-    view_.navigating_ = false;
-    view_.awaitingStart_ = false;  // also a page restored from the back-forward cache
-    // The browser shows its own error page for an address it could not load.
-    view_.url_ = frame.contains("unreachableUrl") ? frame.value("unreachableUrl", address) : address;
-    if (frame.contains("unreachableUrl")) view_.load_.failed = true;
-  }
-  UrlChanged(frameId);
-}
-
-void PageEvents::NavigatedWithinDocument(const Json& params) {
-  const std::string frameId = FrameIdOf(params);
-  view_.frames_.SetFrame(frameId, params.value("url", std::string()), false);
-  if (view_.frames_.IsMain(frameId)) {
-    view_.url_ = view_.frames_.Url(frameId);
-    view_.awaitingStart_ = false;
-  }
-  UrlChanged(frameId);
-}
-
-void PageEvents::UrlChanged(const std::string& frameId) {
-  const ViewRoutines& routines = view_.routines;
-  const bool main = view_.frames_.IsMain(frameId);
-  if (main && routines.url) {
-    const auto routine = routines.url;
-    CallString url(view_.url_);
-    if (!CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url); })) return;
-  }
-  if (!routines.url2) return;
-  const auto routine = routines.url2;
-  CallString url(main ? view_.url_ : view_.frames_.Url(frameId));
-  const std::uint32_t frame = view_.frames_.Handle(frameId);
-  CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, frame, url); });
-}
-
-void PageEvents::Detached(const Json& params) {
-  view_.frames_.Detach(FrameIdOf(params), params.value("reason", std::string()) == "swap");
-}
-
-void PageEvents::RequestedNavigation(const Json& params) {
-  view_.navigationReasons_[FrameIdOf(params)] = params.value("reason", std::string());
-}
-
-void PageEvents::DomContentEventFired(const Json&) {
-  if (MayBeFirstDocument()) return;
-  view_.load_.documentReady = true;
-  if (view_.settings.editable) view_.Send(cdp::kRuntimeEvaluate, {{"expression", "document.designMode='on'"}});
-}
-
-void PageEvents::LoadEventFired(const Json&) {
-  // The page before the one asked for finishing its load.
-  if (view_.awaitingStart_) return;
-  LoadState& load = view_.load_;
-  const bool wasCompleted = load.completed;
-  load.documentReady = true;
-  load.loading = false;
-  load.completed = true;
-  load.succeeded = !load.failed;
-  host_.NoteCookiesMayHaveChanged();
-  if (!wasCompleted) view_.FinishLoad();
-}
-
-void PageEvents::StoppedLoading(const Json& params) {
-  if (view_.awaitingStart_ || !view_.frames_.IsMain(FrameIdOf(params))) return;
-  view_.navigating_ = false;
-  LoadState& load = view_.load_;
-  if (load.completed) return;
-  load.loading = false;
-  load.completed = true;
-  load.succeeded = !load.failed;
-  view_.FinishLoad();
-}
-
-void PageEvents::LifecycleEvent(const Json& params) {
-  if (params.value("name", std::string()) != "DOMContentLoaded") return;
-  const ViewRoutines& routines = view_.routines;
-  const std::string frameId = FrameIdOf(params);
-  if (view_.frames_.IsMain(frameId) && MayBeFirstDocument()) return;
-  if (view_.frames_.IsMain(frameId) && routines.documentReady) {
-    const auto routine = routines.documentReady;
-    if (!CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param); })) return;
-  }
-  if (!routines.documentReady2) return;
-  const auto routine = routines.documentReady2;
-  const std::uint32_t frame = view_.frames_.Handle(frameId);
-  CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, frame); });
-}
-
 void PageEvents::DialogOpening(const Json& params) {
   const ViewRoutines& routines = view_.routines;
-  const std::string session = view_.sessionId_;
+  const std::string session = view_.SessionId();
   const std::string type = params.value("type", std::string());
   const std::string message = params.value("message", std::string());
   const std::string defaultText = params.value("defaultPrompt", std::string());
@@ -269,20 +125,6 @@ void PageEvents::WindowOpen(const Json& params) {
   wkeWebView target = 0;
   CallRoutine(host_, id_, [&] { target = routine.fn(id_, routine.param, type, url, &features); });
   if (View* other = target ? host_.FindView(target) : nullptr) other->Navigate(address);
-}
-
-bool View::FinishLoad() {
-  if (!routines.loadingFinish) return true;
-  const auto routine = routines.loadingFinish;
-  int result = WKE_LOADING_SUCCEEDED;
-  std::string reason;
-  if (load_.failed) {
-    result = failReason_ == "net::ERR_ABORTED" ? WKE_LOADING_CANCELED : WKE_LOADING_FAILED;
-    reason = failReason_.empty() ? "net::ERR_FAILED" : failReason_;
-  }
-  CallString url(url_), why(reason);
-  const std::uint32_t id = id_;
-  return CallRoutine(host_, id, [&] { routine.fn(id, routine.param, url, result, why); }) != nullptr;
 }
 
 }  // namespace engine

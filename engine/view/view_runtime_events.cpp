@@ -1,11 +1,14 @@
-// Events of the Runtime domain: script contexts, the page watch's bindings
-// and what the page's scripts write to the console or throw.
+// Events of the Runtime domain that call routines only: the page watch's
+// bindings other than the title and caret, and what the page's scripts write
+// to the console or throw. Script contexts and the title and caret are the
+// page's state (see PageState).
 #include <cstdio>
 #include <map>
 #include <string_view>
 
 #include "engine/protocol/protocol_methods.h"
 #include "engine/view/call_string.h"
+#include "engine/view/page_events.h"
 #include "engine/view/routine_call.h"
 #include "engine/view/view.h"
 #include "engine/view/view_events.h"
@@ -54,20 +57,13 @@ std::string StackText(const Json& stack) {
 
 class RuntimeEvents {
  public:
-  explicit RuntimeEvents(View& view) : view_(view), host_(view.host_), id_(view.id_) {}
+  explicit RuntimeEvents(View& view) : view_(view), host_(view.Host()), id_(view.Id()) {}
   void Handle(const std::string& method, const Json& params);
 
  private:
-  void ContextCreated(const Json& params);
-  void ContextDestroyed(const Json& params) {
-    Released(view_.frames_.RemoveContext(params.value("executionContextId", 0)));
-  }
-  void ContextsCleared(const Json&) { Released(view_.frames_.ClearContexts()); }
   void BindingCalled(const Json& params);
   void ConsoleApiCalled(const Json& params);
   void ExceptionThrown(const Json& params);
-  // Tells the routine of script contexts going of each.
-  void Released(const FrameTree::Contexts& contexts);
   // Tells the console routine of a message and where it came from.
   void Console(int level, const std::string& message, const Json& stack);
 
@@ -83,9 +79,6 @@ void HandleRuntimeEvent(View& view, const std::string& method, const Json& param
 void RuntimeEvents::Handle(const std::string& method, const Json& params) {
   using Handler = void (RuntimeEvents::*)(const Json&);
   static const std::map<std::string_view, Handler> kEvents = {
-      {cdp::kRuntimeExecutionContextCreated, &RuntimeEvents::ContextCreated},
-      {cdp::kRuntimeExecutionContextDestroyed, &RuntimeEvents::ContextDestroyed},
-      {cdp::kRuntimeExecutionContextsCleared, &RuntimeEvents::ContextsCleared},
       {cdp::kRuntimeBindingCalled, &RuntimeEvents::BindingCalled},
       {cdp::kRuntimeConsoleAPICalled, &RuntimeEvents::ConsoleApiCalled},
       {cdp::kRuntimeExceptionThrown, &RuntimeEvents::ExceptionThrown}};
@@ -93,50 +86,16 @@ void RuntimeEvents::Handle(const std::string& method, const Json& params) {
   if (event != kEvents.end()) (this->*(event->second))(params);
 }
 
-void RuntimeEvents::ContextCreated(const Json& params) {
-  const Json& context = params.value("context", Json::object());
-  const Json& aux = context.value("auxData", Json::object());
-  const std::string frameId = aux.value("frameId", std::string());
-  const int contextId = context.value("id", 0);
-  const bool isDefault = aux.value("isDefault", false);
-  view_.frames_.AddContext(contextId, frameId, isDefault);
-  if (!view_.routines.didCreateScriptContext) return;
-  const auto routine = view_.routines.didCreateScriptContext;
-  const std::uint32_t frame = view_.frames_.Handle(frameId);
-  CallRoutine(host_, id_, [&] {
-    routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(contextId), 0, isDefault ? 0 : 1);
-  });
-}
-
-void RuntimeEvents::Released(const FrameTree::Contexts& contexts) {
-  for (const auto& context : contexts) {
-    // Looked up each time: a routine may take itself off.
-    if (!view_.routines.willReleaseScriptContext) return;
-    const auto routine = view_.routines.willReleaseScriptContext;
-    const std::uint32_t frame = view_.frames_.Handle(context.second.frameId);
-    if (!CallRoutine(host_, id_, [&] {
-          routine.fn(id_, routine.param, frame, static_cast<wkeScriptContext>(context.first), context.second.worldId);
-        }))
-      return;
-  }
-}
-
 void RuntimeEvents::BindingCalled(const Json& params) {
-  const std::string binding = params.value("name", std::string());
+  const std::string name = params.value("name", std::string());
   const std::string payload = params.value("payload", std::string());
-  if (binding == "__keloCursor") view_.settings.cursor = payload;
-  if (binding == "__keloTitle") view_.title_ = payload;
-  if (binding == "__keloCaret") view_.caret_ = payload;
+  if (name == binding::kCursor) view_.settings.cursor = payload;
   const ViewRoutines& routines = view_.routines;
-  if (binding == "__keloTitle" && routines.title) {
-    const auto routine = routines.title;
-    CallString title(payload);
-    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, title); });
-  } else if (binding == "__keloHover" && routines.mouseOverUrl) {
+  if (name == binding::kHover && routines.mouseOverUrl) {
     const auto routine = routines.mouseOverUrl;
     CallString url(payload);
     CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url); });
-  } else if (binding == "__keloMedia" && routines.willMediaLoad) {
+  } else if (name == binding::kMedia && routines.willMediaLoad) {
     const auto routine = routines.willMediaLoad;
     const Json media = Json::parse(payload, nullptr, false);
     if (!media.is_object()) return;

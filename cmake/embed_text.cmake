@@ -1,0 +1,26 @@
+# Writes OUTPUT, a header holding each file of INPUTS (a |-list) as a text
+# constant named after the file: page_watch.js -> kPageWatchJs. Run as
+# cmake -DOUTPUT=... -DINPUTS=... -P embed_text.cmake at build time, so the
+# files stay readable as they are and are checked by their own tools.
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+set(text "// Made at build time from the files named below: edit those.\n#pragma once\n\n")
+foreach(input ${INPUTS})
+  get_filename_component(file ${input} NAME)
+  string(REGEX REPLACE "[^A-Za-z0-9]+" ";" words "${file}")
+  set(name "k")
+  foreach(word ${words})
+    string(SUBSTRING "${word}" 0 1 first)
+    string(SUBSTRING "${word}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    string(APPEND name "${first}${rest}")
+  endforeach()
+  file(READ ${input} content)
+  string(FIND "${content}" ")embedded\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${input} holds the text that ends the embedded literal")
+  endif()
+  string(APPEND text "// ${file}\ninline constexpr char ${name}[] = R\"embedded(${content})embedded\";\n\n")
+endforeach()
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

@@ -1,0 +1,23 @@
+// Events of the Browser domain: downloads, their news going to the routines
+// of the view whose page started them.
+#pragma once
+#include "engine/core/engine_events.h"
+
+namespace engine {
+
+class Engine;
+
+class BrowserEvents final : public EngineEvents {
+ public:
+  explicit BrowserEvents(Engine& engine) : engine_(engine) {}
+  void Handle(const std::string& sessionId, const SessionRoute& route, const std::string& method,
+              Json&& params) override;
+
+ private:
+  void DownloadWillBegin(const Json& params);  // UI thread
+  void DownloadProgress(const Json& params);   // UI thread
+
+  Engine& engine_;
+};
+
+}  // namespace engine
