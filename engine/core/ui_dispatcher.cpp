@@ -1,5 +1,6 @@
 #include "engine/core/ui_dispatcher.h"
 
+#include "base/exception_barrier.h"
 #include "engine/core/engine_entry.h"
 #include "engine/support/ui_thread.h"
 
@@ -49,7 +50,8 @@ void UiDispatcher::Drain() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    task();
+    // Called from a window procedure: nothing may unwind past it.
+    base::CatchAllVoid("an engine task", task);
   }
 }
 

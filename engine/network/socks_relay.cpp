@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+#include "base/exception_barrier.h"
 #include "engine/network/socks5_messages.h"
 
 namespace engine {
@@ -149,7 +150,8 @@ void Pipe(Endpoint& a, Endpoint& b, HANDLE stop) {
 std::unique_ptr<SocksRelay> SocksRelay::Start(SocksLogin proxy) {
   std::unique_ptr<SocksRelay> relay(new SocksRelay(std::move(proxy)));
   if (!relay->Listen()) return nullptr;
-  relay->acceptor_ = std::thread([raw = relay.get()] { raw->AcceptLoop(); });
+  relay->acceptor_ =
+      std::thread([raw = relay.get()] { base::CatchAllVoid("the proxy relay", [raw] { raw->AcceptLoop(); }); });
   return relay;
 }
 
@@ -190,7 +192,7 @@ void SocksRelay::AcceptLoop() {
       connections_.emplace_back();
       Connection& connection = connections_.back();
       connection.thread = std::thread([this, accepted, &connection] {
-        Serve(base::UniqueSocket(accepted));
+        base::CatchAllVoid("a proxy relay connection", [&] { Serve(base::UniqueSocket(accepted)); });
         connection.finished = true;
       });
       continue;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/exception_barrier.h"
 #include "base/win_handles.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ Launch& PendingLaunch() {
 
 DWORD WINAPI LaunchThread(void*) {
   Launch& launch = PendingLaunch();
-  launch.browser = BrowserProcess::Start(launch.error);
+  base::CatchAllVoid("the browser's start", [&] { launch.browser = BrowserProcess::Start(launch.error); });
+  if (!launch.browser && launch.error.empty()) launch.error = "the browser's start failed";
   return 0;
 }
 

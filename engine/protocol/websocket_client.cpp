@@ -3,6 +3,7 @@
 #include <ws2tcpip.h>
 
 #include <chrono>
+#include <exception>
 #include <random>
 
 #include "base/base64.h"
@@ -282,7 +283,17 @@ void WebSocketClient::ReadLoop() {
     // A waiting thread may have begun reading while this one came for the
     // lock; what it awaits is for it to read.
     if (StandingAside()) continue;
-    if (!ReadAvailable(why)) break;
+    // A thread's entry: what reading throws ends the connection with its
+    // reason, as a closed socket does, so every waiter fails at once.
+    bool more = false;
+    try {
+      more = ReadAvailable(why);
+    } catch (const std::exception& e) {
+      why = std::string("the connection's reader failed: ") + e.what();
+    } catch (...) {
+      why = "the connection's reader failed";
+    }
+    if (!more) break;
   }
   End(why);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -525,6 +526,27 @@ TEST_F(EventsTest, ATrueRequestAnswerBlocksTheRequest) {
   EXPECT_EQ(server.Count("/blocked.js"), 0);
   EXPECT_EQ(server.Count("/blocked.txt"), 0);
   EXPECT_EQ(server.Count("/allowed.js"), 1);
+}
+
+int WKE_CALL ThrowingBegin(wkeWebView, void* param, const char*, wkeNetJob) {
+  ++*static_cast<int*>(param);
+  throw std::runtime_error("the routine failed");
+}
+
+// A routine that throws is stopped at the engine's call: its request goes
+// on as for a false answer, and the page and the engine keep working.
+TEST_F(EventsTest, ARoutineThatThrowsLeavesTheRequestToGoOn) {
+  int calls = 0;
+  wkeOnLoadUrlBegin(view, &ThrowingBegin, &calls);
+  server.Serve("/script.js", Page("application/javascript", "window.loaded = 'yes';"));
+  server.Serve("/page", Page("text/html", "<script src='/script.js'></script>"));
+  testing::internal::CaptureStderr();
+  const bool loaded = LoadAndWait(view, server.Url("/page"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(loaded);
+  EXPECT_GE(calls, 2);
+  EXPECT_EQ(Eval(view, L"return window.loaded"), "yes");
+  EXPECT_NE(said.find("the routine failed"), std::string::npos) << said;
 }
 
 TEST_F(EventsTest, ResponsesAreSeenAndBadJobsOrViewsBreakNothing) {

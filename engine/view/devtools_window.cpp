@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "base/exception_barrier.h"
 #include "engine/node_api.h"
 #include "engine/support/engine_strings.h"
 #include "engine/view/view.h"
@@ -115,7 +116,9 @@ LRESULT CALLBACK DevtoolsWindow::WindowProc(HWND window, UINT message, WPARAM wP
   }
   auto* self = reinterpret_cast<DevtoolsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   LRESULT result = 0;
-  if (self && self->Handle(window, message, wParam, lParam, result)) return result;
+  if (self && base::CatchAll("the developer tools window", false,
+                             [&] { return self->Handle(window, message, wParam, lParam, result); }))
+    return result;
   return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -8,15 +8,18 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/exception_barrier.h"
 #include "engine/view/view_host.h"
 
 namespace engine {
 
 // Runs `call` (the routine's call) and answers the view of `viewId` as it
-// is afterwards: null when the routine destroyed it.
+// is afterwards: null when the routine destroyed it. What the routine
+// throws stops here: it must not unwind through the engine (nor, in the
+// 32-bit build, through the system's frames the engine was called from).
 template <typename Call>
 View* CallRoutine(const ViewHost& host, std::uint32_t viewId, Call&& call) {
-  std::forward<Call>(call)();
+  base::CatchAllVoid("an event routine", std::forward<Call>(call));
   return host.FindView(viewId);
 }
 
