@@ -79,11 +79,7 @@ class BrowserKeys : public ::testing::Test {
   std::unique_ptr<RunningBrowser> browser_;
 };
 
-// Off for now: it passes in the browser's own tree, but on main (the same
-// browser code) some keys in the middle of the table leave the window without
-// focus (a different few each run, also when run alone). Until that is found,
-// it would fail every run.
-TEST_F(BrowserKeys, DISABLED_EachKeyHasItsEffect) {
+TEST_F(BrowserKeys, EachKeyHasItsEffect) {
   struct Case {
     const char* what;
     std::function<void()> before;
