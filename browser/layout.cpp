@@ -2,31 +2,33 @@
 
 namespace browser {
 
-MainLayout LayOut(int w, int h, bool probePanelVisible, bool findBarVisible) {
+MainLayout LayOut(int w, int h, bool probePanelVisible, bool findBarVisible, DpiScale s) {
   MainLayout l;
-  const int panelHeight = probePanelVisible ? kProbePanelHeight : 0;
-  const int findHeight = findBarVisible ? kFindBarHeight : 0;
+  const int panelHeight = probePanelVisible ? s(kProbePanelHeight) : 0;
+  const int findHeight = findBarVisible ? s(kFindBarHeight) : 0;
   // The browser area covers the header strip's last two rows.
-  const int browserTop = kHeaderStripHeight - 2;
-  const int browserHeight = h - browserTop - panelHeight - findHeight - 28;
-  l.browserArea = {2, browserTop, w - 4, browserHeight};
-  l.findBar = {2, browserTop + browserHeight + 1, w - 4, findHeight};
-  l.probePanel = {2, l.findBar.y + findHeight, w - 4, panelHeight};
-  l.outerHtmlFieldWidth = l.probePanel.width - kOuterHtmlFieldLeft - 30;
-  l.frameFieldWidth = l.probePanel.width - kFrameFieldLeft - 30;
-  l.panelCloseLeft = l.probePanel.width - 27;
-  l.headerStrip = {0, 0, w, kHeaderStripHeight};
-  l.avatar = {10, 10, 44, 44};
-  l.borderTop = {1, 0, w - 2, 1};
-  l.borderLeft = {0, 0, 1, h};
-  l.borderRight = {w - 1, 0, 1, h};
-  l.borderBottom = {1, h - 1, w - 2, 1};
-  l.statusBar = {1, h - kStatusBarHeight, w - 2, kStatusBarHeight};
-  l.cornerGrip = {w - 17, h - 17, 16, 16};
-  l.menuLeft = w - 154;
-  l.minimizeLeft = w - 113;
-  l.maximizeLeft = w - 77;
-  l.closeLeft = w - 44;
+  const int browserTop = s(kHeaderStripHeight - 2);
+  const int browserHeight = h - browserTop - panelHeight - findHeight - s(28);
+  const int margin = s(2);  // left and right of the rows below the header strip
+  l.browserArea = {margin, browserTop, w - 2 * margin, browserHeight};
+  l.findBar = {margin, browserTop + browserHeight + s(1), w - 2 * margin, findHeight};
+  l.probePanel = {margin, l.findBar.y + findHeight, w - 2 * margin, panelHeight};
+  l.outerHtmlFieldWidth = l.probePanel.width - s(kOuterHtmlFieldLeft) - s(30);
+  l.frameFieldWidth = l.probePanel.width - s(kFrameFieldLeft) - s(30);
+  l.panelCloseLeft = l.probePanel.width - s(27);
+  l.headerStrip = {0, 0, w, s(kHeaderStripHeight)};
+  l.avatar = s.Of(Box{10, 10, 44, 44});
+  const int line = s(1);  // the border's width
+  l.borderTop = {line, 0, w - 2 * line, line};
+  l.borderLeft = {0, 0, line, h};
+  l.borderRight = {w - line, 0, line, h};
+  l.borderBottom = {line, h - line, w - 2 * line, line};
+  l.statusBar = {line, h - s(kStatusBarHeight), w - 2 * line, s(kStatusBarHeight)};
+  l.cornerGrip = {w - s(17), h - s(17), s(16), s(16)};
+  l.menuLeft = w - s(154);
+  l.minimizeLeft = w - s(113);
+  l.maximizeLeft = w - s(77);
+  l.closeLeft = w - s(44);
   return l;
 }
 

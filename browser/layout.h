@@ -1,6 +1,8 @@
 // Where the main window's controls go for a window size: the rules that run
-// whenever the window's size changes. Pure code.
+// whenever the window's size changes. Pure code. The sizes below are for
+// 96 DPI; LayOut scales each by the screen's DPI.
 #pragma once
+#include "browser/dpi_scale.h"
 
 namespace browser {
 
@@ -34,6 +36,7 @@ struct MainLayout {
 inline constexpr int kOuterHtmlFieldLeft = 293;
 inline constexpr int kFrameFieldLeft = 334;
 
-MainLayout LayOut(int width, int height, bool probePanelVisible, bool findBarVisible = false);
+// `width` and `height` are the window's, in the screen's pixels.
+MainLayout LayOut(int width, int height, bool probePanelVisible, bool findBarVisible = false, DpiScale s = {});
 
 }  // namespace browser

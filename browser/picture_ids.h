@@ -47,3 +47,6 @@
 #define KELO_PICTURE_STOP_NORMAL 242
 #define KELO_PICTURE_STOP_HOT 243
 #define KELO_PICTURE_STOP_PRESSED 244
+
+// Added to an id: the same picture at twice its size.
+#define KELO_PICTURE_2X 100

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/pixel_scale.h"
 #include "com_ref.h"
 
 namespace toolkit {
@@ -104,6 +105,23 @@ base::UniqueBitmap LoadPictureResource(int id) {
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
   if (!bytes) return {};
   return DecodePicture(bytes, SizeofResource(module, resource));
+}
+
+base::UniqueBitmap ScalePicture(HBITMAP picture, int width, int height) {
+  DIBSECTION section{};
+  if (!picture || GetObjectW(picture, sizeof section, &section) != sizeof section || section.dsBm.bmBitsPixel != 32 ||
+      !section.dsBm.bmBits)
+    return {};
+  const int fromWidth = section.dsBm.bmWidth, fromHeight = std::abs(section.dsBm.bmHeight);
+  const std::vector<std::uint8_t> scaled =
+      base::ScalePixels(static_cast<const std::uint8_t*>(section.dsBm.bmBits), fromWidth, fromHeight,
+                        static_cast<std::size_t>(fromWidth) * 4 * static_cast<std::size_t>(fromHeight), width, height);
+  if (scaled.empty()) return {};
+  void* bits = nullptr;
+  base::UniqueBitmap copy = MakeAlphaPicture(width, height, bits);
+  if (!copy) return {};
+  std::memcpy(bits, scaled.data(), scaled.size());
+  return copy;
 }
 
 SIZE PictureSize(HBITMAP picture) {

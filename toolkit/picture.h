@@ -18,6 +18,11 @@ base::UniqueBitmap DecodePicture(const void* bytes, std::size_t size);
 // The picture stored as resource `id` of type RCDATA in the program's file.
 base::UniqueBitmap LoadPictureResource(int id);
 
+// A decoded picture resized to width × height by area averaging (sharp
+// when made smaller, unlike a stretch at drawing time); null when either is
+// not a positive size or `picture` is no decoded picture.
+base::UniqueBitmap ScalePicture(HBITMAP picture, int width, int height);
+
 // A blank picture of the kind DecodePicture makes, `bits` set to its
 // pixels (B, G, R, A a pixel, rows top-down); null when it cannot be made.
 base::UniqueBitmap MakeAlphaPicture(int width, int height, void*& bits);

@@ -5,6 +5,10 @@ Only the standard library: shapes are signed distance functions, edges are
 smoothed by the distance to them (one pixel wide), layers are laid over each
 other with their alpha. Run it again after changing a picture and commit
 the PNG files with it; the program carries them as resources.
+
+Every picture is drawn twice: at its own size and at twice that ("_2x"), for
+screens of more than 96 DPI. The shapes are the same; only the pixels are
+finer.
 """
 import math
 import os
@@ -112,15 +116,20 @@ def subtract(a, b):
     return lambda x, y: max(a(x, y), -b(x, y))
 
 
+# Pixels per unit of the pictures' own sizes: 1, or 2 for the "_2x" set.
+SCALE = 1
+
+
 def coverage(shape, x, y):
-    return max(0.0, min(1.0, 0.5 - shape(x + 0.5, y + 0.5)))
+    """How much of pixel (x, y) of a canvas at SCALE the shape covers."""
+    return max(0.0, min(1.0, 0.5 - SCALE * shape((x + 0.5) / SCALE, (y + 0.5) / SCALE)))
 
 
 # ---------------------------------------------------------------- canvas
 class Canvas:
     def __init__(self, width, height):
-        self.w, self.h = width, height
-        self.px = [[(0.0, 0.0, 0.0, 0.0)] * width for _ in range(height)]
+        self.w, self.h = width * SCALE, height * SCALE
+        self.px = [[(0.0, 0.0, 0.0, 0.0)] * self.w for _ in range(self.h)]
 
     def paint(self, shape, color, alpha=1.0):
         """color: (r, g, b) 0..255, or a function (x, y) -> (r, g, b)."""
@@ -130,7 +139,7 @@ class Canvas:
                 a = coverage(shape, x, y) * alpha if shape else alpha
                 if a <= 0:
                     continue
-                c = color(x, y) if callable(color) else color
+                c = color(x / SCALE, y / SCALE) if callable(color) else color
                 self.over(row, x, (c[0] / 255, c[1] / 255, c[2] / 255), a)
 
     @staticmethod
@@ -143,6 +152,8 @@ class Canvas:
         row[x] = (mix(c[0], r), mix(c[1], g), mix(c[2], b), out)
 
     def save(self, name):
+        if SCALE != 1:
+            name = name.replace(".png", f"_{SCALE}x.png")
         write_png(name, self.w, self.h, self.px)
 
 
@@ -358,11 +369,12 @@ def about_picture():
 
 
 if __name__ == "__main__":
-    header_strip()
-    window_buttons()
-    navigation_buttons()
-    address_field()
-    avatar()
-    corner_grip()
-    crosshair()
-    about_picture()
+    for SCALE in (1, 2):
+        header_strip()
+        window_buttons()
+        navigation_buttons()
+        address_field()
+        avatar()
+        corner_grip()
+        crosshair()
+        about_picture()

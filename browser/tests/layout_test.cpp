@@ -66,5 +66,49 @@ TEST(Layout, SizesAndPanel) {
   }
 }
 
+Box Doubled(const Box& b) { return {2 * b.x, 2 * b.y, 2 * b.width, 2 * b.height}; }
+
+// At 200 % (192 DPI) a window twice the size lays out exactly as twice the
+// 96-DPI layout: every rule scales, none is left at its 96-DPI size.
+TEST(Layout, AtTwiceTheDpiEveryRuleIsTwiceItsSize) {
+  for (const bool panel : {false, true})
+    for (const bool find : {false, true}) {
+      SCOPED_TRACE(std::string(panel ? "panel " : "") + (find ? "find" : ""));
+      const MainLayout one = LayOut(933, 627, panel, find);
+      const MainLayout two = LayOut(2 * 933, 2 * 627, panel, find, DpiScale{192});
+      for (auto part : {&MainLayout::headerStrip, &MainLayout::avatar, &MainLayout::browserArea,
+                        &MainLayout::probePanel, &MainLayout::findBar, &MainLayout::borderTop,
+                        &MainLayout::borderLeft, &MainLayout::borderRight, &MainLayout::borderBottom,
+                        &MainLayout::statusBar, &MainLayout::cornerGrip})
+        EXPECT_EQ(two.*part, Doubled(one.*part));
+      for (auto left : {&MainLayout::outerHtmlFieldWidth, &MainLayout::frameFieldWidth, &MainLayout::panelCloseLeft,
+                        &MainLayout::menuLeft, &MainLayout::minimizeLeft, &MainLayout::maximizeLeft,
+                        &MainLayout::closeLeft})
+        EXPECT_EQ(two.*left, 2 * (one.*left));
+    }
+}
+
+// At 125 % and 150 % the rows still stack without gaps or overlaps: the
+// browser area, the find bar and the probe panel fill what the header strip
+// and the status bar leave.
+TEST(Layout, AtFractionalScalesTheRowsStillTile) {
+  for (const int dpi : {120, 144}) {
+    const DpiScale s{dpi};
+    const int w = s(933), h = s(627);
+    const MainLayout l = LayOut(w, h, true, true, s);
+    SCOPED_TRACE(dpi);
+    EXPECT_EQ(l.headerStrip.height, s(75));
+    EXPECT_EQ(l.browserArea.y, s(73));
+    EXPECT_EQ(l.findBar.y, l.browserArea.y + l.browserArea.height + s(1));
+    EXPECT_EQ(l.probePanel.y, l.findBar.y + l.findBar.height);
+    EXPECT_EQ(l.probePanel.y + l.probePanel.height, h - s(28) + s(1));
+    EXPECT_EQ(l.probePanel.height, s(55));
+    EXPECT_EQ(l.statusBar.y + l.statusBar.height, h);
+    EXPECT_EQ(l.browserArea.x, s(2));
+    EXPECT_EQ(l.browserArea.x + l.browserArea.width, w - s(2));
+    EXPECT_EQ(l.closeLeft, w - s(44));
+  }
+}
+
 }  // namespace
 }  // namespace browser
