@@ -45,7 +45,8 @@ std::vector<std::uint8_t> ScalePixels(const std::uint8_t* from, int fromWidth, i
       const Span& span = across[static_cast<std::size_t>(x)];
       for (std::size_t k = 0; k < span.weights.size(); ++k)
         for (int c = 0; c < 4; ++c)
-          out[x * 4 + c] += span.weights[k] * row[(static_cast<std::size_t>(span.first) + k) * 4 + static_cast<std::size_t>(c)];
+          out[x * 4 + c] +=
+              span.weights[k] * row[(static_cast<std::size_t>(span.first) + k) * 4 + static_cast<std::size_t>(c)];
     }
   }
   std::vector<std::uint8_t> scaled(static_cast<std::size_t>(toWidth) * 4 * static_cast<std::size_t>(toHeight));

@@ -18,29 +18,32 @@ void AboutWindow::ShowModal(HWND owner, const Skin& skin) {
 }
 
 bool AboutWindow::Create(HWND owner, const Skin& skin) {
+  // Places at 96 DPI, scaled for the screen the pictures were made for.
+  const DpiScale s = scale_ = skin.scale;
+  const auto at = [s](int x, int y, int width, int height) { return s.Of(toolkit::Rect{x, y, width, height}); };
   RECT ownerRect{};
   GetWindowRect(owner, &ownerRect);
-  const int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - kWidth) / 2;
-  const int y = ownerRect.top + ((ownerRect.bottom - ownerRect.top) - kHeight) / 2;
-  if (!window_.Create({"关于", {x, y, kWidth, kHeight}, WS_POPUP | WS_CLIPCHILDREN, false})) return false;
+  const int x = ownerRect.left + ((ownerRect.right - ownerRect.left) - s(kWidth)) / 2;
+  const int y = ownerRect.top + ((ownerRect.bottom - ownerRect.top) - s(kHeight)) / 2;
+  if (!window_.Create({"关于", {x, y, s(kWidth), s(kHeight)}, WS_POPUP | WS_CLIPCHILDREN, false})) return false;
   // Owned by the main window: it stays in front of it and goes with it.
   SetWindowLongPtrW(window_.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   window_.SetBackgroundColor(RGB(255, 255, 255));
   HWND parent = window_.Handle();
-  bool created = picture_.Create({parent, {0, -6, 264, 240}});
+  bool created = picture_.Create({parent, at(0, -6, 264, 240)});
   picture_.SetPicture(skin.about.Get());
-  created &= titleLabel_.Create({parent, {0, 0, kWidth, 26}, " 关于浏览器"});
+  created &= titleLabel_.Create({parent, at(0, 0, kWidth, 26), " 关于浏览器"});
   titleLabel_.SetBackgroundColor(kTitleColor);
   titleLabel_.SetTextColor(RGB(255, 255, 255));
-  created &= closeButton_.Create({parent, {429, 0, 36, 22}, skin.aboutClose.Set(), "关闭"});
+  created &= closeButton_.Create({parent, at(429, 0, 36, 22), skin.aboutClose.Set(), "关闭"});
   closeButton_.SetBackdrop(kTitleColor);
-  created &= nameLabel_.Create({parent, {278, 40, 152, 40}, "Kelo浏览器"});
-  nameFont_ = toolkit::DefaultFontOfSize(24, FW_BOLD);
+  created &= nameLabel_.Create({parent, at(278, 40, 152, 40), "Kelo浏览器"});
+  nameFont_ = toolkit::DefaultFontOfSize(s(24), FW_BOLD);
   nameLabel_.SetFont(nameFont_.Get());
   nameLabel_.SetBackgroundColor(RGB(255, 255, 255));
   nameLabel_.SetTextColor(RGB(33, 99, 210));
   created &= detailsLabel_.Create(
-      {parent, {281, 98, 146, 118}, "更新时间：2018/11/15\r\n\r\n\r\n\r\n ◆承接软件定制服务◆", false, true, true});
+      {parent, at(281, 98, 146, 118), "更新时间：2018/11/15\r\n\r\n\r\n\r\n ◆承接软件定制服务◆", false, true, true});
   detailsLabel_.SetBackgroundColor(RGB(255, 255, 255));
   detailsLabel_.SetTextColor(RGB(70, 80, 100));
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
@@ -63,15 +66,15 @@ void AboutWindow::OnCreated() {
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
     border->SetBackgroundColor(kBorderColor);
   const toolkit::Rect bounds = window_.Bounds();
-  const int w = bounds.width, h = bounds.height;
-  borderLeft_.Move({0, 0, 1, h});
-  borderRight_.Move({w - 1, 0, 1, h});
-  borderTop_.Move({1, 0, w - 2, 1});
-  borderBottom_.Move({1, h - 1, w - 2, 1});
+  const int w = bounds.width, h = bounds.height, line = scale_(1);
+  borderLeft_.Move({0, 0, line, h});
+  borderRight_.Move({w - line, 0, line, h});
+  borderTop_.Move({line, 0, w - 2 * line, line});
+  borderBottom_.Move({line, h - line, w - 2 * line, line});
   const toolkit::Rect title = titleLabel_.Bounds();
-  titleLabel_.Move({1, 1, w - 2, title.height});
+  titleLabel_.Move({line, line, w - 2 * line, title.height});
   const toolkit::Rect close = closeButton_.Bounds();
-  closeButton_.Move({w - 44, close.y, close.width, close.height});
+  closeButton_.Move({w - scale_(44), close.y, close.width, close.height});
 }
 
 }  // namespace browser

@@ -31,6 +31,7 @@ class AboutWindow {
   toolkit::Label detailsLabel_;         // 标签2
   toolkit::PictureBox borderTop_, borderLeft_, borderRight_, borderBottom_;
   base::UniqueFont nameFont_;
+  DpiScale scale_;  // the DPI its places are for
 };
 
 }  // namespace browser

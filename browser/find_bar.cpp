@@ -10,18 +10,19 @@ constexpr COLORREF kBarColor = RGB(244, 247, 252);
 
 }  // namespace
 
-bool FindBar::Create(HWND parent, const toolkit::Rect& rect) {
-  if (!box_.Create({parent, rect, false, kBarColor})) return false;
+bool FindBar::Create(HWND parent, DpiScale scale) {
+  scale_ = scale;
+  if (!box_.Create({parent, {}, false, kBarColor})) return false;
   HWND bar = box_.Handle();
-  bool created = caption_.Create({bar, {8, 7, 40, 16}, "查找："});
+  bool created = caption_.Create({bar, {}, "查找："});
   caption_.SetBackgroundColor(kBarColor);
-  created &= textBox_.Create({bar, {50, 4, 220, 22}, "", true, false, true});
+  created &= textBox_.Create({bar, {}, "", true, false, true});
   textBox_.SetBackgroundColor(RGB(255, 255, 255));
-  created &= count_.Create({bar, {278, 7, 64, 16}, "0/0"});
+  created &= count_.Create({bar, {}, "0/0"});
   count_.SetBackgroundColor(kBarColor);
-  created &= previous_.Create({bar, {346, 3, 60, 24}, "上一个"});
-  created &= next_.Create({bar, {410, 3, 60, 24}, "下一个"});
-  created &= close_.Create({bar, {474, 3, 50, 24}, "关闭"});
+  created &= previous_.Create({bar, {}, "上一个"});
+  created &= next_.Create({bar, {}, "下一个"});
+  created &= close_.Create({bar, {}, "关闭"});
   previous_.onClick = [this] { Step(-1); };
   next_.onClick = [this] { Step(1); };
   close_.onClick = [this] { Close(); };
@@ -36,6 +37,14 @@ bool FindBar::Create(HWND parent, const toolkit::Rect& rect) {
 void FindBar::Place(const MainLayout& layout) {
   const Box& b = layout.findBar;
   box_.Move({b.x, b.y, b.width, b.height});
+  // Places at 96 DPI.
+  const auto at = [this](toolkit::Control& control, toolkit::Rect at96) { control.Move(scale_.Of(at96)); };
+  at(caption_, {8, 7, 40, 16});
+  at(textBox_, {50, 4, 220, 22});
+  at(count_, {278, 7, 64, 16});
+  at(previous_, {346, 3, 60, 24});
+  at(next_, {410, 3, 60, 24});
+  at(close_, {474, 3, 50, 24});
 }
 
 void FindBar::Open() {

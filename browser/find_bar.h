@@ -20,8 +20,10 @@ class FindBar {
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
 
-  bool Create(HWND parent, const toolkit::Rect& rect);
+  bool Create(HWND parent, DpiScale scale);
   void Place(const MainLayout& layout);
+  // For a move to a monitor of another DPI; the next Place uses it.
+  void Rescale(DpiScale scale) { scale_ = scale; }
   bool IsOpen() const { return box_.IsVisible(); }
 
   // Shows the bar with its text selected in the box, and marks the matches
@@ -45,6 +47,7 @@ class FindBar {
   toolkit::Label caption_, count_;
   toolkit::EditBox textBox_;
   toolkit::Button previous_, next_, close_;
+  DpiScale scale_;
 };
 
 }  // namespace browser

@@ -10,6 +10,7 @@
 #include "browser/probe.h"
 #include "browser/skin.h"
 #include "facade/web_browser.h"
+#include "toolkit/dpi.h"
 #include "toolkit/program_exit.h"
 #include "toolkit/window.h"
 #include "webview/engine_start.h"
@@ -44,6 +45,9 @@ void ExitRoutine() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Drawn for the screen's DPI by the program itself, sharp, rather than
+  // stretched by the system.
+  toolkit::BecomeDpiAware();
   static ProgramObjects program;
   objects = &program;
   toolkit::SetExitRoutine(&ExitRoutine);
@@ -59,7 +63,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The browser starts while the window is made: it is most of the wait for
   // the first page.
   program.browser->StartEngineAhead();
-  static const browser::Skin skin = browser::LoadSkin();
+  static const browser::Skin skin = browser::LoadSkin(browser::DpiScale{toolkit::SystemDpi()});
   static browser::MainWindow window(*program.browser, *program.host, skin, facade::ProgramDirectory());
   mainWindow = &window;
   if (!window.Create()) toolkit::EndProgram(1);

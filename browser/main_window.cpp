@@ -10,6 +10,10 @@
 #include "toolkit/program_exit.h"
 #include "webview/engine_start.h"
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 namespace browser {
 namespace {
 
@@ -42,6 +46,7 @@ MainWindow::MainWindow(facade::WebBrowser& browser, webview::WebViewHost& view, 
     : browser_(browser),
       view_(view),
       skin_(skin),
+      scale_(skin.scale),
       runDirectory_(std::move(runDirectory)),
       settings_(runDirectory_ + "\\update.dll") {
   theMainWindow = this;
@@ -51,7 +56,7 @@ bool MainWindow::Create() {
   // Made hidden: the window shows once the engine runs in it, so a failed
   // start never leaves an empty window on the screen.
   if (!window_.Create({"Kelo_browser",
-                       {kWindowX, kWindowY, kWindowWidth, kWindowHeight},
+                       {kWindowX, kWindowY, scale_(kWindowWidth), scale_(kWindowHeight)},
                        WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU,
                        false}))
     return false;
@@ -78,58 +83,57 @@ bool MainWindow::Create() {
 
 bool MainWindow::CreateControls() {
   HWND parent = window_.Handle();
-  bool created = headerStrip_.Create({parent, {0, 0, 928, 75}});
+  // Everything is made without a place: PlaceHeaderControls and the layout
+  // give each its place for the screen's DPI.
+  bool created = headerStrip_.Create({parent, {}});
   headerStrip_.SetPicture(skin_.headerStrip.Get());
   HWND strip = headerStrip_.Handle();
 
-  created &= avatar_.Create({strip, {5, 5, 45, 45}});
+  created &= avatar_.Create({strip, {}});
   avatar_.SetTransparent();
   avatar_.SetPicture(skin_.avatar.Get());
-  created &= titleLabel_.Create({strip, {61, 4, 642, 25}, "Kelo浏览器"});
+  created &= titleLabel_.Create({strip, {}, "Kelo浏览器"});
   titleLabel_.SetTransparent();
   titleLabel_.SetTextColor(RGB(255, 255, 255));
-  titleFont_ = toolkit::DefaultFontOfSize(15, FW_BOLD);
-  titleLabel_.SetFont(titleFont_.Get());
 
-  created &= menuButton_.Create({strip, {768, 1, 36, 22}, skin_.menu.Set(), "菜单"});
-  created &= minimizeButton_.Create({strip, {808, 1, 36, 22}, skin_.minimize.Set(), "最小化"});
-  created &= maximizeButton_.Create({strip, {851, 1, 33, 22}, skin_.maximize.Set(), "最大化"});
-  created &= closeButton_.Create({strip, {885, 1, 44, 22}, skin_.close.Set(), "关闭"});
-  created &= backButton_.Create({strip, {57, 28, 36, 35}, skin_.back.Set(), "后退"});
-  created &= forwardButton_.Create({strip, {93, 28, 36, 35}, skin_.forward.Set(), "前进"});
-  created &= refreshButton_.Create({strip, {126, 28, 34, 35}, skin_.refresh.Set(), "刷新"});
-  created &= homeButton_.Create({strip, {162, 34, 27, 27}, skin_.home.Set(), "主页"});
+  created &= menuButton_.Create({strip, {}, skin_.menu.Set(), "菜单"});
+  created &= minimizeButton_.Create({strip, {}, skin_.minimize.Set(), "最小化"});
+  created &= maximizeButton_.Create({strip, {}, skin_.maximize.Set(), "最大化"});
+  created &= closeButton_.Create({strip, {}, skin_.close.Set(), "关闭"});
+  created &= backButton_.Create({strip, {}, skin_.back.Set(), "后退"});
+  created &= forwardButton_.Create({strip, {}, skin_.forward.Set(), "前进"});
+  created &= refreshButton_.Create({strip, {}, skin_.refresh.Set(), "刷新"});
+  created &= homeButton_.Create({strip, {}, skin_.home.Set(), "主页"});
 
-  created &= addressFrame_.Create({strip, {193, 29, 465, 35}});
+  created &= addressFrame_.Create({strip, {}});
   addressFrame_.SetTransparent();
   addressFrame_.SetPicture(skin_.addressField.Get());
-  created &= addressInner_.Create({addressFrame_.Handle(), {27, 0, 422, 36}});
+  created &= addressInner_.Create({addressFrame_.Handle(), {}});
   addressInner_.SetTransparent();
-  created &= addressBox_.Create({addressInner_.Handle(), {0, 7, 422, 24}, kMakerSiteAddress, true, false, true});
+  created &= addressBox_.Create({addressInner_.Handle(), {}, kMakerSiteAddress, true, false, true});
   addressBox_.SetBackgroundColor(RGB(255, 255, 255));
-  addressFont_ = toolkit::DefaultFontOfSize(16, FW_NORMAL);
-  SendMessageW(addressBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(addressFont_.Get()), TRUE);
-  created &= openButton_.Create({strip, {641, 29, 36, 35}, skin_.open.Set(), "打开"});
+  created &= openButton_.Create({strip, {}, skin_.open.Set(), "打开"});
   // The open button sits at the address field's right end, over it.
   SetWindowPos(openButton_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-  created &= probeButton_.Create({strip, {711, 31, 32, 32}});
+  created &= probeButton_.Create({strip, {}});
   probeButton_.SetTransparent();
   probeButton_.SetPicture(skin_.crosshair.Get());
   probeButton_.SetPointer(LoadCursorW(nullptr, IDC_HAND));
 
-  created &= browserArea_.Create({parent, {2, 88, 800, 360}});
-  created &= probePanel_.Create(parent, {2, 449, 800, 55}, skin_);
-  created &= findBar_.Create(parent, {2, 449, 800, kFindBarHeight});
-  created &= statusBar_.Create({parent, {3, 509, 815, 20}, std::string(" ") + kMakerSiteAddress});
-  created &= zoomLabel_.Create({parent, {760, 509, 56, 20}, "100%", false, false});
+  created &= browserArea_.Create({parent, {}});
+  created &= probePanel_.Create(parent, skin_, scale_);
+  created &= findBar_.Create(parent, scale_);
+  created &= statusBar_.Create({parent, {}, std::string(" ") + kMakerSiteAddress});
+  created &= zoomLabel_.Create({parent, {}, "100%", false, false});
   for (toolkit::PictureBox* border : {&borderTop_, &borderLeft_, &borderRight_, &borderBottom_})
-    created &= border->Create({parent, {0, 0, 1, 1}});
-  created &= cornerGrip_.Create({parent, {916, 610, 16, 16}});
+    created &= border->Create({parent, {}});
+  created &= cornerGrip_.Create({parent, {}});
   cornerGrip_.SetPicture(skin_.cornerGrip.Get());
   resizePointer_ = LoadCursorW(nullptr, IDC_SIZENWSE);
   cornerGrip_.SetPointer(resizePointer_);
   if (!created) return false;
+  PlaceHeaderControls();
 
   // The browser area covers the strip's last rows; the borders and the grip
   // lie over everything.
@@ -186,6 +190,8 @@ void MainWindow::OnCreated() {
   browser_.OnUrlChanged(&ShowPageInfoRoutine);
   browser_.OnLoadingFinish(&LoadingFinishedRoutine);
   WatchLoading();
+  // Pages are drawn at the screen's scale too.
+  if (!scale_.IsBase()) SetZoom(zoomPercent_);
 
   addressBox_.SetText(settings_.Read(kSettingsSection, kAddressKey, kHomePageAddress));
   const bool topmost = TopmostFromSetting(settings_.Read(kSettingsSection, kTopmostKey, ""));
@@ -228,11 +234,35 @@ void MainWindow::ShowPageInfo() {
                                       : FailureStatusLine(time, failure_, displayAddress_));
 }
 
+void MainWindow::PlaceHeaderControls() {
+  // The header strip's controls at 96 DPI; those at the right end follow
+  // the window's width (LayOutMainWindow), only their tops and sizes are here.
+  const auto at = [this](toolkit::Control& control, toolkit::Rect at96) { control.Move(scale_.Of(at96)); };
+  at(titleLabel_, {61, 4, 642, 25});
+  at(menuButton_, {0, 1, 36, 22});
+  at(minimizeButton_, {0, 1, 36, 22});
+  at(maximizeButton_, {0, 1, 33, 22});
+  at(closeButton_, {0, 1, 44, 22});
+  at(backButton_, {57, 28, 36, 35});
+  at(forwardButton_, {93, 28, 36, 35});
+  at(refreshButton_, {126, 28, 34, 35});
+  at(homeButton_, {162, 34, 27, 27});
+  at(addressFrame_, {193, 29, 465, 35});
+  at(addressInner_, {27, 0, 422, 36});
+  at(addressBox_, {0, 7, 422, 24});
+  at(openButton_, {641, 29, 36, 35});
+  at(probeButton_, {711, 31, 32, 32});
+  titleFont_ = toolkit::DefaultFontOfSize(scale_(15), FW_BOLD);
+  titleLabel_.SetFont(titleFont_.Get());
+  addressFont_ = toolkit::DefaultFontOfSize(scale_(16), FW_NORMAL);
+  SendMessageW(addressBox_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(addressFont_.Get()), TRUE);
+}
+
 void MainWindow::LayOutMainWindow() {
   if (!statusBar_.Handle()) return;  // sizes before the controls exist
   RECT r;
   GetWindowRect(window_.Handle(), &r);
-  const MainLayout l = LayOut(r.right - r.left, r.bottom - r.top, probePanel_.IsVisible(), findBar_.IsOpen());
+  const MainLayout l = LayOut(r.right - r.left, r.bottom - r.top, probePanel_.IsVisible(), findBar_.IsOpen(), scale_);
   MoveTo(browserArea_, l.browserArea);
   findBar_.Place(l);
   probePanel_.Place(l);
@@ -244,10 +274,9 @@ void MainWindow::LayOutMainWindow() {
   MoveTo(borderBottom_, l.borderBottom);
   MoveTo(statusBar_, l.statusBar);
   // Centred in the status bar's height, left of the corner grip.
-  zoomLabel_.Move({l.cornerGrip.x - kZoomLabelWidth - 4, l.statusBar.y + 5, kZoomLabelWidth, l.statusBar.height - 8});
-  MoveLeft(cornerGrip_, l.cornerGrip.x);
-  const toolkit::Rect grip = cornerGrip_.Bounds();
-  cornerGrip_.Move({l.cornerGrip.x, l.cornerGrip.y, grip.width, grip.height});
+  zoomLabel_.Move({l.cornerGrip.x - scale_(kZoomLabelWidth + 4), l.statusBar.y + scale_(5), scale_(kZoomLabelWidth),
+                   l.statusBar.height - scale_(8)});
+  MoveTo(cornerGrip_, l.cornerGrip);
   MoveLeft(menuButton_, l.menuLeft);
   MoveLeft(minimizeButton_, l.minimizeLeft);
   MoveLeft(maximizeButton_, l.maximizeLeft);
@@ -289,6 +318,22 @@ bool MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOVE:
       NoteNormalPlace();
       return false;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: every place and font for the new
+      // one, and the window where the system suggests (its size scaled). The
+      // pictures stay those made at the start, stretched to their places.
+      scale_ = DpiScale{HIWORD(wParam)};
+      PlaceHeaderControls();
+      probePanel_.Rescale(scale_);
+      findBar_.Rescale(scale_);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_.Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOutMainWindow();
+      SetZoom(zoomPercent_);
+      result = 0;
+      return true;
+    }
     case WM_SYSCOMMAND:
       // Alt released alone would open the system menu's keyboard mode, and
       // an Alt shortcut the window took (Alt+D, Alt+Left) looks like that to

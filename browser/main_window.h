@@ -84,14 +84,17 @@ class MainWindow {
   toolkit::PictureBox& ProbeButton() { return probeButton_; }
   ProbePanel& Probe() { return probePanel_; }
   facade::WebBrowser& Browser() { return browser_; }
-  // The page's zoom: view pixels per CSS pixel.
-  double ZoomFactor() const { return zoomPercent_ / 100.0; }
+  // The page's zoom: view pixels per CSS pixel. The user's zoom times the
+  // screen's scale: at 150 % a page is drawn half as large again, as the
+  // system's own programs are.
+  double ZoomFactor() const { return zoomPercent_ / 100.0 * scale_.dpi / kBaseDpi; }
   // Set by the probe: measures the element at a point of the screen and
   // fills the panel.
   std::function<void(POINT screenPoint)> onProbeAt;
 
  private:
   bool CreateControls();
+  void PlaceHeaderControls();
   void OnCreated();
   void ApplyColors();
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -130,6 +133,7 @@ class MainWindow {
   facade::WebBrowser& browser_;
   webview::WebViewHost& view_;
   const Skin& skin_;
+  DpiScale scale_;  // the DPI of the monitor the window is on
   const std::string runDirectory_;
   toolkit::IniFile settings_;
   std::string title_;

@@ -32,7 +32,8 @@ ElementProbe::ElementProbe(MainWindow& window, automation::PageAutomation& page,
     : window_(window),
       page_(page),
       skin_(skin),
-      crosshair_(toolkit::MakeCursor(skin.crosshair.Get(), kCrosshairHotSpot, kCrosshairHotSpot)) {}
+      crosshair_(
+          toolkit::MakeCursor(skin.crosshair.Get(), skin.scale(kCrosshairHotSpot), skin.scale(kCrosshairHotSpot))) {}
 
 void ElementProbe::Connect() {
   toolkit::PictureBox& button = window_.ProbeButton();

@@ -17,9 +17,12 @@ class ProbePanel {
   ProbePanel(const ProbePanel&) = delete;
   ProbePanel& operator=(const ProbePanel&) = delete;
 
-  bool Create(HWND parent, const toolkit::Rect& rect, const Skin& skin);
-  // Places the panel and stretches its wide fields as the layout says.
+  bool Create(HWND parent, const Skin& skin, DpiScale scale);
+  // Places the panel and its fields as the layout says, the wide fields
+  // stretched.
   void Place(const MainLayout& layout);
+  // For a move to a monitor of another DPI; the next Place uses it.
+  void Rescale(DpiScale scale) { scale_ = scale; }
 
   toolkit::ShapeBox& Panel() { return box_; }
   bool IsVisible() const { return box_.IsVisible(); }
@@ -36,6 +39,7 @@ class ProbePanel {
  private:
   toolkit::ShapeBox box_;
   toolkit::Label captions_[6];
+  DpiScale scale_;
 };
 
 }  // namespace browser

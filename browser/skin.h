@@ -1,7 +1,8 @@
 // The browser's pictures, decoded once at start from the program's
-// resources and kept until the program ends.
+// resources for the screen's DPI and kept until the program ends.
 #pragma once
 #include "base/win_handles.h"
+#include "browser/dpi_scale.h"
 #include "toolkit/picture_button.h"
 
 namespace browser {
@@ -13,12 +14,15 @@ struct ButtonPictures {
 };
 
 struct Skin {
+  DpiScale scale;  // the DPI the pictures are sized for
   base::UniqueBitmap headerStrip, avatar, cornerGrip, crosshair, about, addressField;
   ButtonPictures menu, minimize, maximize, restore, close, aboutClose;
   ButtonPictures back, forward, refresh, stop, home, open, panelClose;
 };
 
-// Every picture; one that cannot be decoded stays null and draws nothing.
-Skin LoadSkin();
+// Every picture at its size for `scale`: at 96 DPI the pictures as drawn,
+// above it the twice-as-large ones made smaller to fit (sharper than any
+// picture made larger). One that cannot be decoded stays null and draws nothing.
+Skin LoadSkin(DpiScale scale = {});
 
 }  // namespace browser

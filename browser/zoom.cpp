@@ -14,7 +14,7 @@ void MainWindow::SetZoom(int percent) {
     zoomBySite_.erase(zoomSite_);
   else
     zoomBySite_[zoomSite_] = percent;
-  view_.SetZoomFactor(static_cast<float>(percent) / 100.0f);
+  view_.SetZoomFactor(static_cast<float>(ZoomFactor()));
   zoomLabel_.SetText(ZoomText(percent));
   zoomLabel_.SetVisible(percent != kNormalZoom);
 }

@@ -3,6 +3,7 @@
 // strip, the menu's place, and the about window as a modal dialog.
 #include <gtest/gtest.h>
 
+#include "browser/dpi_scale.h"
 #include "browser_harness.h"
 #include "tools/window-poke/poke.h"
 
@@ -20,13 +21,45 @@ std::string Describe(const RECT& r) {
          std::to_string(r.bottom - r.top);
 }
 
+// The screen's DPI as Wine tells programs that start while it is set (as
+// Windows' display scale would): the value under HKCU, put back at once
+// when the program has read it.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                    nullptr);
+    DWORD size = sizeof before_;
+    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&before_), &size) ==
+           ERROR_SUCCESS;
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  }
+  ScreenDpi(const ScreenDpi&) = delete;
+  ScreenDpi& operator=(const ScreenDpi&) = delete;
+  ~ScreenDpi() {
+    if (had_)
+      RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before_), sizeof before_);
+    else
+      RegDeleteValueW(key_, L"LogPixels");
+    RegCloseKey(key_);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD before_ = 0;
+  bool had_ = false;
+};
+
 class BrowserWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.WriteSetting("Kelo_browser", "网址", "about:blank");
     run_.WriteSetting("自动更新", "date", browser_test::TodayText());
-    browser_ = std::make_unique<RunningBrowser>(run_);
-    ASSERT_TRUE(browser_->WaitForWindow());
+    {
+      std::unique_ptr<ScreenDpi> dpi = scale_.IsBase() ? nullptr : std::make_unique<ScreenDpi>(scale_.dpi);
+      browser_ = std::make_unique<RunningBrowser>(run_);
+      ASSERT_TRUE(browser_->WaitForWindow());
+    }
   }
   // Waits until the window's children settle at the rule's places.
   bool WaitFor(const std::function<bool()>& done) {
@@ -37,15 +70,28 @@ class BrowserWindow : public ::testing::Test {
     }
     return true;
   }
+  void ExpectTheFormsControlsAtTheirPlaces();
+  void ExpectTheLayoutRulesForSeveralSizes();
+
+  browser::DpiScale scale_;  // the screen's, set before SetUp
   RunDirectory run_;
   std::unique_ptr<RunningBrowser> browser_;
 };
 
-TEST_F(BrowserWindow, OpensAtItsPlaceWithTheFormsControls) {
+// The same window on a screen of 144 DPI (Windows' 150 %): every size of
+// the rules half as large again.
+class BrowserWindowAt144Dpi : public BrowserWindow {
+ protected:
+  BrowserWindowAt144Dpi() { scale_ = browser::DpiScale{144}; }
+};
+
+void BrowserWindow::ExpectTheFormsControlsAtTheirPlaces() {
+  const browser::DpiScale s = scale_;
   HWND main = browser_->Main();
   RECT r;
   GetWindowRect(main, &r);
-  EXPECT_TRUE(SameRect(r, 50, 50, 933, 627)) << Describe(r);
+  const int width = s(933);
+  EXPECT_TRUE(SameRect(r, 50, 50, width, s(627))) << Describe(r);
   EXPECT_EQ(GetWindowLongW(main, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0) << "no system caption or frame";
   const struct {
     const char* name;
@@ -57,14 +103,22 @@ TEST_F(BrowserWindow, OpensAtItsPlaceWithTheFormsControls) {
     HWND button = browser_->Button(b.name);
     ASSERT_NE(button, nullptr) << b.name;
     const RECT place = poke::PlaceOf(button);
-    EXPECT_TRUE(SameRect(place, b.x, b.y, b.w, b.h)) << b.name << " at " << Describe(place);
+    // The buttons of the title bar keep their distance from the right edge.
+    const bool atRight = b.y == 1;
+    const int x = atRight ? width - s(933 - b.x) : s(b.x);
+    const int w = atRight ? s(b.w) : s(b.x + b.w) - s(b.x);
+    EXPECT_TRUE(SameRect(place, x, s(b.y), w, s(b.y + b.h) - s(b.y))) << b.name << " at " << Describe(place);
   }
   EXPECT_EQ(browser_->Text(browser_->AddressBox()), "about:blank");
-  EXPECT_TRUE(SameRect(poke::PlaceOf(browser_->AddressBox()), 0, 7, 422, 24));
+  EXPECT_TRUE(SameRect(poke::PlaceOf(browser_->AddressBox()), 0, s(7), s(422), s(31) - s(7)));
   EXPECT_FALSE(IsWindowVisible(browser_->ProbePanel())) << "the probe panel starts hidden";
 }
 
-TEST_F(BrowserWindow, LayoutForSeveralSizesWithThePanelShownAndHidden) {
+TEST_F(BrowserWindow, OpensAtItsPlaceWithTheFormsControls) { ExpectTheFormsControlsAtTheirPlaces(); }
+TEST_F(BrowserWindowAt144Dpi, OpensAtItsPlaceWithTheFormsControls) { ExpectTheFormsControlsAtTheirPlaces(); }
+
+void BrowserWindow::ExpectTheLayoutRulesForSeveralSizes() {
+  const browser::DpiScale s = scale_;
   const struct {
     int w, h;
     bool panel;
@@ -76,25 +130,30 @@ TEST_F(BrowserWindow, LayoutForSeveralSizesWithThePanelShownAndHidden) {
     // A size change runs the layout; one pixel first so even an equal size counts.
     SetWindowPos(main, nullptr, 0, 0, c.w - 1, c.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(main, nullptr, 0, 0, c.w, c.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const int panel = c.panel ? 55 : 0;
-    const int browserHeight = c.h - 73 - panel - 28;
+    const int panel = c.panel ? s(55) : 0;
+    const int browserHeight = c.h - s(73) - panel - s(28);
     EXPECT_TRUE(WaitFor([&] {
-      return SameRect(poke::PlaceOf(browser_->BrowserArea()), 2, 73, c.w - 4, browserHeight);
+      return SameRect(poke::PlaceOf(browser_->BrowserArea()), s(2), s(73), c.w - 2 * s(2), browserHeight);
     })) << "browser area "
         << Describe(poke::PlaceOf(browser_->BrowserArea()));
     if (c.panel) {
       const RECT p = poke::PlaceOf(browser_->ProbePanel());
-      EXPECT_TRUE(SameRect(p, 2, 73 + browserHeight + 1, c.w - 4, 55)) << "panel " << Describe(p);
+      EXPECT_TRUE(SameRect(p, s(2), s(73) + browserHeight + s(1), c.w - 2 * s(2), s(55))) << "panel " << Describe(p);
     }
-    EXPECT_TRUE(SameRect(poke::PlaceOf(browser_->StatusBar()), 1, c.h - 26, c.w - 2, 26))
+    EXPECT_TRUE(SameRect(poke::PlaceOf(browser_->StatusBar()), s(1), c.h - s(26), c.w - 2 * s(1), s(26)))
         << "status bar " << Describe(poke::PlaceOf(browser_->StatusBar()));
-    EXPECT_TRUE(SameRect(poke::PlaceOf(browser_->HeaderStrip()), 0, 0, c.w, 75));
-    EXPECT_EQ(poke::PlaceOf(browser_->Button("菜单")).left, c.w - 154);
-    EXPECT_EQ(poke::PlaceOf(browser_->Button("最小化")).left, c.w - 113);
-    EXPECT_EQ(poke::PlaceOf(browser_->Button("最大化")).left, c.w - 77);
-    EXPECT_EQ(poke::PlaceOf(browser_->Button("关闭")).left, c.w - 44);
-    EXPECT_EQ(poke::PlaceOf(browser_->Button("关闭面板")).left, c.w - 4 - 27);
+    EXPECT_TRUE(SameRect(poke::PlaceOf(browser_->HeaderStrip()), 0, 0, c.w, s(75)));
+    EXPECT_EQ(poke::PlaceOf(browser_->Button("菜单")).left, c.w - s(154));
+    EXPECT_EQ(poke::PlaceOf(browser_->Button("最小化")).left, c.w - s(113));
+    EXPECT_EQ(poke::PlaceOf(browser_->Button("最大化")).left, c.w - s(77));
+    EXPECT_EQ(poke::PlaceOf(browser_->Button("关闭")).left, c.w - s(44));
+    EXPECT_EQ(poke::PlaceOf(browser_->Button("关闭面板")).left, c.w - 2 * s(2) - s(27));
   }
+}
+
+TEST_F(BrowserWindow, LayoutForSeveralSizesWithThePanelShownAndHidden) { ExpectTheLayoutRulesForSeveralSizes(); }
+TEST_F(BrowserWindowAt144Dpi, LayoutForSeveralSizesWithThePanelShownAndHidden) {
+  ExpectTheLayoutRulesForSeveralSizes();
 }
 
 TEST_F(BrowserWindow, TwoDoubleClicksOnTheHeaderStripMaximizeAndRestore) {

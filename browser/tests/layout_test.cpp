@@ -76,14 +76,14 @@ TEST(Layout, AtTwiceTheDpiEveryRuleIsTwiceItsSize) {
       SCOPED_TRACE(std::string(panel ? "panel " : "") + (find ? "find" : ""));
       const MainLayout one = LayOut(933, 627, panel, find);
       const MainLayout two = LayOut(2 * 933, 2 * 627, panel, find, DpiScale{192});
-      for (auto part : {&MainLayout::headerStrip, &MainLayout::avatar, &MainLayout::browserArea,
-                        &MainLayout::probePanel, &MainLayout::findBar, &MainLayout::borderTop,
-                        &MainLayout::borderLeft, &MainLayout::borderRight, &MainLayout::borderBottom,
-                        &MainLayout::statusBar, &MainLayout::cornerGrip})
+      for (auto part :
+           {&MainLayout::headerStrip, &MainLayout::avatar, &MainLayout::browserArea, &MainLayout::probePanel,
+            &MainLayout::findBar, &MainLayout::borderTop, &MainLayout::borderLeft, &MainLayout::borderRight,
+            &MainLayout::borderBottom, &MainLayout::statusBar, &MainLayout::cornerGrip})
         EXPECT_EQ(two.*part, Doubled(one.*part));
-      for (auto left : {&MainLayout::outerHtmlFieldWidth, &MainLayout::frameFieldWidth, &MainLayout::panelCloseLeft,
-                        &MainLayout::menuLeft, &MainLayout::minimizeLeft, &MainLayout::maximizeLeft,
-                        &MainLayout::closeLeft})
+      for (auto left :
+           {&MainLayout::outerHtmlFieldWidth, &MainLayout::frameFieldWidth, &MainLayout::panelCloseLeft,
+            &MainLayout::menuLeft, &MainLayout::minimizeLeft, &MainLayout::maximizeLeft, &MainLayout::closeLeft})
         EXPECT_EQ(two.*left, 2 * (one.*left));
     }
 }

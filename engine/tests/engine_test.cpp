@@ -332,6 +332,29 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
   EXPECT_EQ(pixels[80 * 200 + 150], 0xFFFFFFFFu);
 }
 
+// Zoomed, the browser sends frames of the page's CSS pixels, fewer than the
+// view has: they are drawn at the view's size, never dropped.
+TEST_F(EngineTest, AZoomedPageIsDrawnLarger) {
+  PaintLog log;
+  wkeOnPaintUpdated(view, &OnPaint, &log);
+  wkeResize(view, 200, 100);
+  wkeLoadHTMLW(view,
+               L"<body style='margin:0;overflow:hidden;background:rgb(0,0,255)'>"
+               L"<div style='width:100px;height:100px;background:rgb(0,255,0)'></div>");
+  const auto pixelAt = [&](int x) {
+    std::vector<uint32_t> pixels(200 * 100, 0);
+    wkePaint(view, pixels.data(), 0);
+    return pixels[50 * 200 + x];
+  };
+  ASSERT_TRUE(WaitFor([&] { return pixelAt(120) == 0xFF0000FFu; })) << std::hex << pixelAt(120);
+  // At 150 % the 100 CSS pixels of green cover 150 of the view's.
+  const int before = log.calls;
+  wkeSetZoomFactor(view, 1.5f);
+  EXPECT_TRUE(WaitFor([&] { return log.calls > before && pixelAt(120) == 0xFF00FF00u; })) << std::hex << pixelAt(120);
+  EXPECT_EQ(pixelAt(190), 0xFF0000FFu) << std::hex << pixelAt(190);
+  wkeOnPaintUpdated(view, nullptr, nullptr);
+}
+
 // The pixel (BGRA) at x, y of the 32-bit DIB section selected into `dc`.
 uint32_t PixelOfDc(HDC dc, int x, int y) {
   DIBSECTION section{};

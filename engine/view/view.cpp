@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/base64.h"
+#include "base/pixel_scale.h"
 #include "engine/network/socks_relay.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
@@ -326,8 +327,27 @@ bool View::ContentSize(int& width, int& height) {
 }
 
 void View::OnFrame(DecodedFrame&& frame) {
-  // Frames from before a resize are dropped; zoom may round a pixel off.
-  if (std::abs(frame.width - width_) > 2 || std::abs(frame.height - height_) > 2) return;
+  // The browser sends frames of the page's CSS pixels: when zoomed, fewer
+  // than the view has, and they are drawn larger here (a browser started
+  // with a device scale of its own sends whole ones). Frames of any other
+  // size are from before a resize and dropped; zoom may round a pixel off.
+  const auto roughly = [](int a, int b) { return std::abs(a - b) <= 2; };
+  if (!roughly(frame.width, width_) || !roughly(frame.height, height_)) {
+    const double zoom = settings.zoom > 0.01f ? settings.zoom : 1.0;
+    if (!roughly(frame.width, static_cast<int>(std::lround(width_ / zoom))) ||
+        !roughly(frame.height, static_cast<int>(std::lround(height_ / zoom))))
+      return;
+    std::vector<std::uint8_t> larger =
+        base::ScalePixels(frame.pixels.data(), frame.width, frame.height, frame.pixels.size(), width_, height_);
+    if (larger.empty()) return;
+    const double across = static_cast<double>(width_) / frame.width, down = static_cast<double>(height_) / frame.height;
+    RECT& r = frame.changed;
+    r = {static_cast<LONG>(std::floor(r.left * across)), static_cast<LONG>(std::floor(r.top * down)),
+         static_cast<LONG>(std::ceil(r.right * across)), static_cast<LONG>(std::ceil(r.bottom * down))};
+    frame.pixels = std::move(larger);
+    frame.width = width_;
+    frame.height = height_;
+  }
   if (!surface_.EnsureSize(width_, height_)) return;
   surface_.CopyFrom(frame.pixels.data(), frame.width, frame.height,
                     transparent_ ? PixelAlpha::kPremultiplied : PixelAlpha::kOpaque);
