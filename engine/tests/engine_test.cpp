@@ -332,29 +332,6 @@ TEST_F(EngineTest, PaintsThePageIntoTheViewBitmap) {
   EXPECT_EQ(pixels[80 * 200 + 150], 0xFFFFFFFFu);
 }
 
-// Zoomed, the browser sends frames of the page's CSS pixels, fewer than the
-// view has: they are drawn at the view's size, never dropped.
-TEST_F(EngineTest, AZoomedPageIsDrawnLarger) {
-  PaintLog log;
-  wkeOnPaintUpdated(view, &OnPaint, &log);
-  wkeResize(view, 200, 100);
-  wkeLoadHTMLW(view,
-               L"<body style='margin:0;overflow:hidden;background:rgb(0,0,255)'>"
-               L"<div style='width:100px;height:100px;background:rgb(0,255,0)'></div>");
-  const auto pixelAt = [&](int x) {
-    std::vector<uint32_t> pixels(200 * 100, 0);
-    wkePaint(view, pixels.data(), 0);
-    return pixels[50 * 200 + x];
-  };
-  ASSERT_TRUE(WaitFor([&] { return pixelAt(120) == 0xFF0000FFu; })) << std::hex << pixelAt(120);
-  // At 150 % the 100 CSS pixels of green cover 150 of the view's.
-  const int before = log.calls;
-  wkeSetZoomFactor(view, 1.5f);
-  EXPECT_TRUE(WaitFor([&] { return log.calls > before && pixelAt(120) == 0xFF00FF00u; })) << std::hex << pixelAt(120);
-  EXPECT_EQ(pixelAt(190), 0xFF0000FFu) << std::hex << pixelAt(190);
-  wkeOnPaintUpdated(view, nullptr, nullptr);
-}
-
 // The pixel (BGRA) at x, y of the 32-bit DIB section selected into `dc`.
 uint32_t PixelOfDc(HDC dc, int x, int y) {
   DIBSECTION section{};
@@ -367,6 +344,29 @@ uint32_t PixelOfDc(HDC dc, int x, int y) {
   uint32_t pixel;
   std::memcpy(&pixel, row + x * 4, 4);
   return pixel;
+}
+
+// Zoomed, the browser sends frames of the page's CSS pixels, fewer than the
+// view has: they are drawn at the view's size, never dropped.
+TEST_F(EngineTest, AZoomedPageIsDrawnLarger) {
+  wkeResize(view, 200, 100);
+  wkeLoadHTMLW(view,
+               L"<body style='margin:0;overflow:hidden;background:rgb(0,0,255)'>"
+               L"<div style='width:100px;height:100px;background:rgb(0,255,0)'></div>"
+               L"<div id=n style='position:fixed;right:0;bottom:0;width:1px;height:1px'></div>");
+  // The view's own picture, as the frames the browser sends leave it. The
+  // browser sends a frame when the page changes, and not always after a
+  // resize alone: a pixel in a corner changes while the test waits.
+  int nudges = 0;
+  const auto shownAt = [&](int x) {
+    Eval(view, nudges++ % 2 ? L"n.style.background='#000';return 1" : L"n.style.background='#fff';return 1");
+    return PixelOfDc(wkeGetViewDC(view), x, 50);
+  };
+  ASSERT_TRUE(WaitFor([&] { return shownAt(120) == 0xFF0000FFu; })) << std::hex << shownAt(120);
+  // At 150 % the 100 CSS pixels of green cover 150 of the view's.
+  wkeSetZoomFactor(view, 1.5f);
+  EXPECT_TRUE(WaitFor([&] { return shownAt(120) == 0xFF00FF00u && shownAt(180) == 0xFF0000FFu; }))
+      << std::hex << shownAt(120) << " " << shownAt(180);
 }
 
 // Layered windows (UpdateLayeredWindow with per-pixel alpha) and alpha
