@@ -1106,6 +1106,8 @@ TEST_F(EventsTest, AFailedLoadStaysFailedWhileTheErrorPageShows) {
     EXPECT_EQ(wkeIsLoadingFailed(fresh) & 0xFF, failed ? 1 : 0);
     EXPECT_EQ(wkeIsLoadingSucceeded(fresh) & 0xFF, failed ? 0 : 1);
     EXPECT_EQ(wkeIsLoadingCompleted(fresh) & 0xFF, 1);
+    const char* reason = wkeGetLoadingFailReason(fresh);
+    EXPECT_EQ(reason ? reason : "<null>", c.reason);
     wkeDestroyWebView(fresh);
   }
 }

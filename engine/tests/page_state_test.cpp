@@ -54,7 +54,9 @@ std::string CallText(const PageCall& call, const PageState& state) {
     case PageCall::Kind::kDocumentReady:
       return "ready " + call.frameId;
     case PageCall::Kind::kLoadFinished:
-      return "finished " + OutcomeText(state.LoadOutcome());
+      // A failure also names the address that failed.
+      return "finished " + OutcomeText(state.LoadOutcome()) +
+             (state.Load().failed ? " at " + state.Url() : std::string());
     case PageCall::Kind::kTitleChanged:
       return "title " + state.Title();
     case PageCall::Kind::kContextCreated:
@@ -184,7 +186,8 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
               R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"},
              {"view:answer", R"({"error":"net::ERR_NAME_NOT_RESOLVED"})"}},
             Loads("L2")}),
-       {"url M http://x.test/", "finished failed net::ERR_NAME_NOT_RESOLVED", "ready M", "main ready", "cookies"},
+       {"url M http://x.test/", "finished failed net::ERR_NAME_NOT_RESOLVED at http://x.test/", "ready M", "main ready",
+        "cookies"},
        "failed completed ready",
        "http://x.test/"},
       // As the browser sends them: the answer comes before the error page
@@ -200,7 +203,8 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
              {"Page.frameNavigated",
               R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"}},
             Loads("L2")}),
-       {"finished failed net::ERR_CONNECTION_REFUSED", "url M http://x.test/", "ready M", "main ready", "cookies"},
+       {"finished failed net::ERR_CONNECTION_REFUSED at http://x.test/", "url M http://x.test/", "ready M",
+        "main ready", "cookies"},
        "failed completed ready",
        "http://x.test/"},
       {"an error page that starts loading after the answer is no load of its own",
@@ -213,7 +217,8 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
              {"Page.frameNavigated",
               R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"}},
             Loads("L2")}),
-       {"finished failed net::ERR_UNSAFE_PORT", "url M http://x.test/", "ready M", "main ready", "cookies"},
+       {"finished failed net::ERR_UNSAFE_PORT at http://x.test/", "url M http://x.test/", "ready M", "main ready",
+        "cookies"},
        "failed completed ready",
        "http://x.test/"},
       {"the next navigation after an error page loads on its own",
@@ -229,8 +234,8 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
             {{"Page.frameRequestedNavigation", R"({"frameId":"M","reason":"anchorClick","url":"http://a.test/"})"}},
             Commits("http://a.test/", "L3", 3),
             Loads("L3")}),
-       {"finished failed net::ERR_UNSAFE_PORT", "url M http://x.test/", "ready M", "main ready", "cookies",
-        "url M http://a.test/", "context+ M 3 0", "ready M", "main ready", "cookies", "finished succeeded"},
+       {"finished failed net::ERR_UNSAFE_PORT at http://x.test/", "url M http://x.test/", "ready M", "main ready",
+        "cookies", "url M http://a.test/", "context+ M 3 0", "ready M", "main ready", "cookies", "finished succeeded"},
        "succeeded completed ready",
        "http://a.test/"},
       {"an aborted navigation ends its wait without failing the load",
@@ -259,7 +264,7 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
               {"Inspector.targetCrashed"},
               {"Inspector.targetCrashed"}}}),
        {"url M http://a.test/", "context+ M 2 0", "ready M", "main ready", "cookies", "finished succeeded", "title A",
-        "finished failed the page's renderer ended"},
+        "finished failed the page's renderer ended at http://a.test/"},
        "failed completed ready",
        "http://a.test/"},
       {"frames come and go with their contexts",

@@ -19,6 +19,7 @@ void PageState::Opened(const std::string& targetId) { frames_.SetFrame(targetId,
 
 std::uint64_t PageState::BeginOwnNavigation() {
   showingErrorPage_ = false;
+  navigatingTo_.clear();
   ResetLoad(true);
   awaitingStart_ = true;
   ownLoaderId_.clear();
@@ -32,6 +33,9 @@ PageState::Calls PageState::OwnNavigationAnswered(std::uint64_t number, const st
   load_.failed = true;
   failReason_ = error;
   showingErrorPage_ = true;
+  // The routine is told the address that failed, before the error page
+  // that shows it is in place.
+  if (!navigatingTo_.empty()) url_ = navigatingTo_;
   // The error page may have loaded already (the answer trails it): the load
   // ended then, as failed; only its reason was missing.
   if (!EndLoad()) return {};
@@ -49,6 +53,7 @@ void PageState::NewPage() {
   load_ = LoadState{};
   navigating_ = awaitingStart_ = crashed_ = firstDocumentLoading_ = showingErrorPage_ = false;
   url_ = "about:blank";
+  navigatingTo_.clear();
   title_.clear();
   caret_.clear();
   frames_.Clear();
@@ -88,6 +93,7 @@ PageState::Calls PageState::On(const page::FrameStartedNavigating& event) {
   if (!frames_.IsMain(event.frameId)) return {};
   navigating_ = true;
   showingErrorPage_ = false;  // the browser's error page comes without a start of its own
+  navigatingTo_ = event.url;
   // The first document began before the view was told of navigations: this
   // one is the view's own.
   if (MayBeFirstDocument()) ownLoaderId_ = event.loaderId;

@@ -144,6 +144,7 @@ class PageState {
   // The browser's error page for a navigation that failed is (to be) shown:
   // its load is not a load of its own.
   bool showingErrorPage_ = false;
+  std::string navigatingTo_;                              // the address the main frame's latest navigation goes to
   std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
   FrameTree frames_;
 };

@@ -92,6 +92,38 @@ WebBrowser* WebBrowserTest::browser_;
 HttpServer* WebBrowserTest::server_;
 std::string WebBrowserTest::storage_, WebBrowserTest::userAgent_;
 
+// The wait for the navigation an action starts ends with a new document in
+// place, not with the old one that is still ready when the action returns.
+TEST_F(WebBrowserTest, WaitForNavigationEndsOnlyWithANewDocument) {
+  server_->Serve("/nav-a", Page("text/html", "<title>A</title><a id='go' href='/nav-b'>next</a>"));
+  server_->Serve("/nav-b", Page("text/html", "<title>B</title><p>next page</p>"));
+  ASSERT_TRUE(Load("/nav-a"));
+  struct Case {
+    const char* what;
+    const char* script;  // run as the action
+    bool navigates;
+    const char* title;  // the page's title after the wait
+  };
+  const Case cases[] = {
+      {"a click on a link", "setTimeout(function(){document.getElementById('go').click()}, 50); return 1", true, "B"},
+      {"a move within the document", "history.pushState({}, '', '/nav-b#moved'); return 1", false, "B"},
+      {"nothing", "return 1", false, "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(browser_->WaitForNavigation([&] { Eval(c.script); }, c.navigates ? 15000 : 700), c.navigates);
+    EXPECT_EQ(Eval("return document.title"), c.title);
+  }
+  // A load that fails ends the wait too; the load says it failed.
+  EXPECT_TRUE(browser_->WaitForNavigation([&] { browser_->LoadUrl("http://127.0.0.1:6000/"); }, 15000));
+  EXPECT_TRUE(browser_->IsLoadingFailed());
+  EXPECT_EQ(browser_->GetLoadFailReason(), "net::ERR_UNSAFE_PORT");
+  EXPECT_EQ(browser_->GetHttpStatus(), 0);
+  EXPECT_TRUE(browser_->WaitForNavigation([&] { browser_->LoadUrl(server_->Url("/nav-a")); }, 15000));
+  EXPECT_EQ(browser_->GetHttpStatus(), 200);
+  EXPECT_EQ(browser_->GetLoadFailReason(), "");
+}
+
 TEST_F(WebBrowserTest, ADefaultStartUsesTheBrowsersDefaults) {
   const std::string folder = run_->Path() + "\\LocalStorage\\";
   EXPECT_EQ(browser_->view, host_->GetView());
@@ -451,20 +483,70 @@ TEST(WebBrowserLife, DestroyEndsTheViewAndTheEngineAndAStartBringsThemBack) {
   EXPECT_EQ(browser.EvaluateScript("return navigator.platform"), "Linux");
 }
 
-// Without a valid window no view is made; the object that started the engine
-// still stops it when it goes (and the engine writes its cookie file then).
-TEST(WebBrowserLife, AStartWithoutAWindowStillEndsTheEngineWithTheObject) {
+// With a window that is gone no view is made; the object that started the
+// engine still stops it when it goes (and the engine writes its cookie file
+// then).
+TEST(WebBrowserLife, AStartWithAWindowThatIsGoneStillEndsTheEngineWithTheObject) {
   RunFolder run;
   webview::WebViewHost host;
+  HWND gone = nullptr;
+  {
+    TestWindow window(40, 30, 320, 240);
+    gone = window.get();
+  }
+  ASSERT_FALSE(IsWindow(gone));
   {
     WebBrowser browser(host, run.Path());
     std::string storage, agent;
-    browser.Start(nullptr, "", "", storage, agent, false, false);
+    browser.Start(gone, "", "", storage, agent, false, false);
     EXPECT_EQ(browser.view, 0u);
     EXPECT_EQ(agent, kDefaultUserAgent);
     EXPECT_TRUE(webview::EngineBool(webview::node::wkeIsInitialize()));
   }
   EXPECT_FALSE(webview::EngineBool(webview::node::wkeIsInitialize()));
+}
+
+struct FinishLog {
+  std::vector<std::string> finished;
+};
+FinishLog* finishLog = nullptr;
+void WKE_CALL LogFinish(wkeWebView, void*, wkeString url, int result, wkeString reason) {
+  if (finishLog)
+    finishLog->finished.push_back(std::to_string(result) + "|" + webview::EngineStringToText(url) + "|" +
+                                  webview::EngineStringToText(reason));
+}
+void WKE_CALL LogTitle(wkeWebView, void* log, wkeString title) {
+  static_cast<FinishLog*>(log)->finished.push_back("title " + webview::EngineStringToText(title));
+}
+
+// A console program has no window: Start makes a hidden one of its own, the
+// view lives in it, and the routines registered before Start (the latest of
+// each event) are called once the view exists. The window goes with the view.
+TEST(WebBrowserLife, AStartWithoutAWindowMakesAHiddenOneAndKeepsEarlierRegistrations) {
+  RunFolder run;
+  HttpServer server;
+  server.Serve("/page", Page("text/html", "<title>hidden</title><p>no window</p>"));
+  webview::WebViewHost host;
+  FinishLog log;
+  finishLog = &log;
+  WebBrowser browser(host, run.Path());
+  browser.OnTitleChanged(&LogTitle, nullptr);  // replaced below, before Start
+  browser.OnTitleChanged(&LogTitle, &log);
+  browser.OnLoadingFinish(&LogFinish);
+  std::string storage, agent;
+  browser.Start(nullptr, server.Url("/page"), "", storage, agent, false, false);
+  ASSERT_NE(browser.view, 0u);
+  const HWND hidden = browser.GetHostWindow();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(IsWindowVisible(hidden));
+  ASSERT_TRUE(PumpUntil([&] { return browser.IsLoadingCompleted(); }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return std::find(log.finished.begin(), log.finished.end(), "title hidden") != log.finished.end(); }));
+  EXPECT_EQ(std::count(log.finished.begin(), log.finished.end(), "0|" + server.Url("/page") + "|"), 1);
+  EXPECT_EQ(browser.EvaluateScript("return innerWidth > 0 && innerHeight > 0"), "true") << "the page has a size";
+  browser.Destroy();
+  EXPECT_FALSE(IsWindow(hidden));
+  finishLog = nullptr;
 }
 
 }  // namespace
