@@ -84,7 +84,7 @@ WebBrowser::~WebBrowser() {
 // Life
 
 HWND WebBrowser::OwnHostWindow() {
-  if (ownWindow_) return ownWindow_.get();
+  if (ownWindow_) return ownWindow_.Get();
   static const wchar_t kClassName[] = L"KeloHiddenHostWindow";
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
@@ -92,15 +92,15 @@ HWND WebBrowser::OwnHostWindow() {
   windowClass.lpszClassName = kClassName;
   RegisterClassW(&windowClass);  // fails harmlessly when a second object registers it again
   // Never shown; its size is the page's layout size.
-  ownWindow_.reset(CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, kOwnWindowWidth, kOwnWindowHeight, nullptr,
+  ownWindow_.Reset(CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, kOwnWindowWidth, kOwnWindowHeight, nullptr,
                                    nullptr, GetModuleHandleW(nullptr), nullptr));
-  return ownWindow_.get();
+  return ownWindow_.Get();
 }
 
 void WebBrowser::Destroy() {
   started_ = false;
   host_.DestroyView();
-  ownWindow_.reset();
+  ownWindow_.Reset();
   webview::FinalizeEngine();
   cookieDir.clear();
   view = 0;

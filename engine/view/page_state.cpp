@@ -45,7 +45,7 @@ PageState::Calls PageState::OwnNavigationAnswered(std::uint64_t number, const st
 void PageState::HtmlLoaded(const std::string& title) {
   title_ = title;
   load_ = LoadState{false, true, false, true, true};
-  awaitingStart_ = false;
+  awaitingStart_ = showingErrorPage_ = false;
 }
 
 void PageState::NewPage() {
