@@ -1,8 +1,10 @@
 #include "facade/web_browser.h"
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
+#include "automation/script_literal.h"
 #include "automation/script_run.h"
 #include "webview/engine_library.h"
 #include "webview/engine_start.h"
@@ -185,6 +187,33 @@ bool WebBrowser::WaitForNavigation(const std::function<void()>& action, unsigned
                EvaluateScript("return window.__keloDocumentMark === " + mark) == "false";
       },
       timeoutMs);
+}
+
+bool WebBrowser::ClickElement(const std::string& selector) {
+  const std::string place =
+      EvaluateScript("var e = document.querySelector('" + automation::LiteralContent(selector, '\'') +
+                     "'); if (!e) return '';"
+                     "e.scrollIntoView({block: 'center', inline: 'center'});"
+                     "var r = e.getBoundingClientRect(); if (!r.width || !r.height) return '';"
+                     "return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+  const std::size_t comma = place.find(',');
+  if (comma == std::string::npos) return false;
+  const int x = std::atoi(place.c_str()), y = std::atoi(place.c_str() + comma + 1);
+  const wkeWebView target = host_.GetView();
+  webview::node::wkeFireMouseEvent(target, WM_MOUSEMOVE, x, y, 0);
+  webview::node::wkeFireMouseEvent(target, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  webview::node::wkeFireMouseEvent(target, WM_LBUTTONUP, x, y, 0);
+  return true;
+}
+
+bool WebBrowser::TypeIntoElement(const std::string& selector, const std::string& text) {
+  if (!ClickElement(selector)) return false;
+  const wkeWebView target = host_.GetView();
+  // One character message per UTF-16 unit, as the window would send them
+  // (a pair for a character beyond the basic plane).
+  for (const wchar_t unit : webview::TextToWideString(text))
+    webview::node::wkeFireKeyPressEvent(target, static_cast<unsigned>(unit), 0, 0);
+  return true;
 }
 
 std::string WebBrowser::GetSourceHtml() {

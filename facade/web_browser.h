@@ -252,6 +252,15 @@ class WebBrowser {
   // history.pushState) is no new document. A load that failed also ends the
   // wait: ask IsLoadingFailed afterwards.
   virtual bool WaitForNavigation(const std::function<void()>& action, unsigned timeoutMs);
+  // Input as a user gives it, through the engine's mouse and keys: the page
+  // sees trusted events and its handlers run as for a person. `selector` is
+  // a CSS selector of the main frame's document (the first match).
+  // Clicks the middle of the element, scrolled into view first; false when
+  // nothing matches or the element has no size.
+  virtual bool ClickElement(const std::string& selector);
+  // Clicks the element (to focus it), then types the text character by
+  // character; false when the click was not possible.
+  virtual bool TypeIntoElement(const std::string& selector, const std::string& text);
 
   // The cookie folder the view was started with (ends with a backslash when
   // it is the default); empty before Start.

@@ -124,6 +124,27 @@ TEST_F(WebBrowserTest, WaitForNavigationEndsOnlyWithANewDocument) {
   EXPECT_EQ(browser_->GetLoadFailReason(), "");
 }
 
+// Typed text and clicks come through the engine's input: the page's input,
+// change and click handlers see trusted events.
+TEST_F(WebBrowserTest, TypedTextAndClicksAreTrustedInput) {
+  server_->Serve("/typing", Page("text/html; charset=utf-8",
+                                 u8"<input id='name'><button id='other' style='margin-top:900px'>other</button>"
+                                 u8"<script>window.seen = [];"
+                                 u8"['input', 'change', 'click'].forEach(function(n){"
+                                 u8"document.addEventListener(n, function(e){"
+                                 u8"seen.push(n + ' ' + e.target.id + ' ' + e.isTrusted)}, true)})</script>"));
+  ASSERT_TRUE(Load("/typing"));
+  EXPECT_TRUE(browser_->TypeIntoElement("#name", "ab中"));
+  EXPECT_TRUE(browser_->ClickElement("button#other"));  // below the fold: scrolled to first
+  ASSERT_TRUE(PumpUntil([&] { return Eval("return seen.length") == "6"; })) << Eval("return seen.join('|')");
+  EXPECT_EQ(Eval("return seen.join('|')"),
+            "click name true|input name true|input name true|input name true|change name true|click other true");
+  EXPECT_EQ(Eval("return document.getElementById('name').value"), "ab中");
+  EXPECT_FALSE(browser_->ClickElement("#nowhere"));
+  EXPECT_FALSE(browser_->TypeIntoElement("#nowhere", "x"));
+  EXPECT_FALSE(browser_->ClickElement("#name'); throw 1; ('")) << "the selector stays a text";
+}
+
 TEST_F(WebBrowserTest, ADefaultStartUsesTheBrowsersDefaults) {
   const std::string folder = run_->Path() + "\\LocalStorage\\";
   EXPECT_EQ(browser_->view, host_->GetView());
