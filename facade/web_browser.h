@@ -262,6 +262,23 @@ class WebBrowser {
   // character; false when the click was not possible.
   virtual bool TypeIntoElement(const std::string& selector, const std::string& text);
 
+  // The selector family: elements of the main frame's document by CSS
+  // selector (the first match unless said otherwise). The selector and texts
+  // reach the page as string literals, never as code.
+  // How many elements match; 0 as well for a selector the page rejects.
+  virtual int CountElements(const std::string& selector);
+  // Whether any element matches.
+  virtual bool ElementExists(const std::string& selector);
+  // Handles window messages until an element matches (true) or `timeoutMs` pass.
+  virtual bool WaitForSelector(const std::string& selector, unsigned timeoutMs);
+  // Sets the element's value and lets the page know (input and change
+  // events, from a script); false when nothing matches.
+  virtual bool SetValueBySelector(const std::string& selector, const std::string& value);
+  // The element's visible text; "undefined" when nothing matches.
+  virtual std::string GetTextBySelector(const std::string& selector);
+  // The element's attribute; "undefined" when nothing matches or it has none.
+  virtual std::string GetAttributeBySelector(const std::string& selector, const std::string& name);
+
   // The cookie folder the view was started with (ends with a backslash when
   // it is the default); empty before Start.
   std::string cookieDir;

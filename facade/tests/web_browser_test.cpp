@@ -145,6 +145,35 @@ TEST_F(WebBrowserTest, TypedTextAndClicksAreTrustedInput) {
   EXPECT_FALSE(browser_->ClickElement("#name'); throw 1; ('")) << "the selector stays a text";
 }
 
+// The selector family finds, counts, waits for, sets and reads elements by
+// CSS selector; a selector or text with quotes stays a text.
+TEST_F(WebBrowserTest, TheSelectorFamily) {
+  server_->Serve("/selectors", Page("text/html",
+                                    "<ul><li class=i>one</li><li class=i data-k=\"v'1\">two</li></ul>"
+                                    "<input id=box><script>window.changes = 0;"
+                                    "box.addEventListener('change', function(){ changes++ })</script>"));
+  ASSERT_TRUE(Load("/selectors"));
+  struct Count {
+    const char* selector;
+    int count;
+  } counts[] = {{"li.i", 2}, {"ul > li:nth-child(2)", 1}, {"#none", 0}, {"li[", 0}, {"li'); throw 1; ('", 0}};
+  for (const Count& c : counts) {
+    EXPECT_EQ(browser_->CountElements(c.selector), c.count) << c.selector;
+    EXPECT_EQ(browser_->ElementExists(c.selector), c.count > 0) << c.selector;
+  }
+  EXPECT_EQ(browser_->GetTextBySelector("li.i"), "one");
+  EXPECT_EQ(browser_->GetTextBySelector("#none"), "undefined");
+  EXPECT_EQ(browser_->GetAttributeBySelector("li[data-k]", "data-k"), "v'1");
+  EXPECT_EQ(browser_->GetAttributeBySelector("li.i", "data-k"), "undefined");
+  EXPECT_TRUE(browser_->SetValueBySelector("#box", "it's \\ \"中\""));
+  EXPECT_EQ(Eval("return box.value"), "it's \\ \"中\"");
+  EXPECT_EQ(Eval("return changes"), "1");
+  EXPECT_FALSE(browser_->SetValueBySelector("#none", "x"));
+  EXPECT_FALSE(browser_->WaitForSelector("#late", 300));
+  Eval("setTimeout(function(){ document.body.appendChild(document.createElement('p')).id = 'late' }, 100); return 1");
+  EXPECT_TRUE(browser_->WaitForSelector("#late", 15000));
+}
+
 TEST_F(WebBrowserTest, ADefaultStartUsesTheBrowsersDefaults) {
   const std::string folder = run_->Path() + "\\LocalStorage\\";
   EXPECT_EQ(browser_->view, host_->GetView());
