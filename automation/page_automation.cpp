@@ -1,5 +1,8 @@
 #include "automation/page_automation.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "automation/element_scripts.h"
 #include "automation/form_fill_client.h"
 #include "automation/match_scripts.h"
@@ -268,6 +271,24 @@ bool PageAutomation::WaitForElement(const std::string& tag, const std::string& k
   for (int run = 0; run < tries; ++run)
     if (RunLocator(script) == "true") return true;
   return false;
+}
+
+bool PageAutomation::WaitForElementWithin(const std::string& tag, const std::string& key, unsigned timeoutMs, int index,
+                                          const std::string& framePath, const std::string& matchAttr,
+                                          const std::string& suffix) {
+  using Clock = std::chrono::steady_clock;
+  // Looks often enough to notice an element soon, seldom enough to leave the
+  // page time to make it.
+  constexpr unsigned kLookEveryMs = 20;
+  const std::string script = scripts::WaitForElement(Target(tag, key, index, framePath, matchAttr, suffix));
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (RunLocator(script) == "true") return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    host_.WaitForMessages(static_cast<unsigned>(std::min<long long>(left, kLookEveryMs)));
+  }
 }
 
 std::string PageAutomation::GetElementChecked(const std::string& tag, const std::string& key, int index,

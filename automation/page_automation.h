@@ -187,6 +187,12 @@ class PageAutomation {
   virtual bool WaitForElement(const std::string& tag, const std::string& key, int tries, int index = 0,
                               const std::string& framePath = "", const std::string& matchAttr = "",
                               const std::string& suffix = "");
+  // Looks for the element until it is there (true) or `timeoutMs`
+  // milliseconds have passed (false), handling window messages between
+  // looks; the page may change meanwhile.
+  virtual bool WaitForElementWithin(const std::string& tag, const std::string& key, unsigned timeoutMs, int index = 0,
+                                    const std::string& framePath = "", const std::string& matchAttr = "",
+                                    const std::string& suffix = "");
   // "true" or "false": whether the element is checked.
   virtual std::string GetElementChecked(const std::string& tag, const std::string& key, int index = 0,
                                         const std::string& framePath = "", const std::string& matchAttr = "",

@@ -41,6 +41,12 @@ class PageScriptHost {
   virtual PagePoint CursorPointInWindowUnderIt() = 0;
   // Lets the thread's pending window messages be handled.
   virtual void ProcessPendingMessages() = 0;
+  // Handles the thread's window messages for up to `milliseconds`, or until
+  // one has arrived: a wait between two looks at the page.
+  virtual void WaitForMessages(unsigned milliseconds) {
+    static_cast<void>(milliseconds);
+    ProcessPendingMessages();
+  }
 };
 
 }  // namespace automation

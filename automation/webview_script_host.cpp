@@ -44,4 +44,10 @@ void WebViewScriptHost::ProcessPendingMessages() {
   }
 }
 
+void WebViewScriptHost::WaitForMessages(unsigned milliseconds) {
+  ProcessPendingMessages();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+  ProcessPendingMessages();
+}
+
 }  // namespace automation

@@ -28,6 +28,7 @@ class WebViewScriptHost : public PageScriptHost {
 
   PagePoint CursorPointInWindowUnderIt() override;
   void ProcessPendingMessages() override;
+  void WaitForMessages(unsigned milliseconds) override;
 
  private:
   webview::WebViewHost& view_;

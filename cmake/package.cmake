@@ -11,6 +11,7 @@ set(kelo_public_headers
   webview/engine_library.h
   webview/engine_start.h
   webview/text_conversions.h
+  webview/message_wait.h
   automation/page_automation.h
   automation/page_script_host.h
   automation/answer_reading.h
@@ -19,7 +20,9 @@ set(kelo_public_headers
   automation/webview_script_host.h
   automation/program_page_automation.h
   automation/com_apartment.h
-  facade/web_browser.h)
+  facade/web_browser.h
+  base/win_handles.h
+  base/unique_any.h)
 foreach(header ${kelo_public_headers})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION include/${folder})

@@ -281,6 +281,7 @@ typedef void(WKE_CALL* wkeOnNetGetFaviconCallback)(wkeWebView, void* param, cons
   X(int, wkeIsLoadingSucceeded, (wkeWebView))                                                               \
   X(int, wkeIsLoadingFailed, (wkeWebView))                                                                  \
   X(int, wkeIsLoadingCompleted, (wkeWebView))                                                               \
+  X(const char*, wkeGetLoadingFailReason, (wkeWebView))                                                     \
   X(int, wkeIsDocumentReady, (wkeWebView))                                                                  \
   X(void, wkeStopLoading, (wkeWebView))                                                                     \
   X(void, wkeReload, (wkeWebView))                                                                          \

@@ -1,10 +1,14 @@
 #include "facade/web_browser.h"
 
+#include <cstdlib>
+#include <functional>
 #include <utility>
 
+#include "automation/script_literal.h"
 #include "automation/script_run.h"
 #include "webview/engine_library.h"
 #include "webview/engine_start.h"
+#include "webview/message_wait.h"
 #include "webview/text_conversions.h"
 
 namespace facade {
@@ -33,13 +37,28 @@ std::string FolderOf(const std::wstring& path) {
   return webview::WideToText(path.substr(0, slash == std::wstring::npos ? 0 : slash).c_str());
 }
 
-// Ends the program the way the browser always has when its engine is not
-// there: the message with the full path, then exit code 0. Nothing else of
-// the program runs; its windows never get to paint.
+// Writes the line to the program's standard error, when it has one (a
+// window program started from Explorer has none).
+void WriteToStandardError(const std::string& line) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  // Nothing more can be done when the standard error refuses it: the box
+  // still says it.
+  static_cast<void>(WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr));
+}
+
+// Ends the program when its engine is not there: the message with the full
+// path in a box, and on the standard error first, since an unattended run
+// sees no box; then a failing exit code, so whatever started the program
+// learns it failed. Nothing else of the program runs; its windows never get
+// to paint.
 [[noreturn]] void ReportMissingEngine(const std::string& enginePath) {
-  const std::wstring message = webview::TextToWideString(std::string(kMissingEngineMessage) + enginePath);
+  const std::string text = std::string(kMissingEngineMessage) + enginePath;
+  WriteToStandardError(text + "\n");
+  const std::wstring message = webview::TextToWideString(text);
   MessageBoxW(nullptr, message.c_str(), nullptr, MB_OK);
-  ExitProcess(0);
+  ExitProcess(kMissingEngineExitCode);
 }
 
 }  // namespace
@@ -66,9 +85,24 @@ WebBrowser::~WebBrowser() {
 
 // Life
 
+HWND WebBrowser::OwnHostWindow() {
+  if (ownWindow_) return ownWindow_.Get();
+  static const wchar_t kClassName[] = L"KeloHiddenHostWindow";
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassW(&windowClass);  // fails harmlessly when a second object registers it again
+  // Never shown; its size is the page's layout size.
+  ownWindow_.Reset(CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, kOwnWindowWidth, kOwnWindowHeight, nullptr,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr));
+  return ownWindow_.Get();
+}
+
 void WebBrowser::Destroy() {
   started_ = false;
   host_.DestroyView();
+  ownWindow_.Reset();
   webview::FinalizeEngine();
   cookieDir.clear();
   view = 0;
@@ -95,8 +129,15 @@ void WebBrowser::Start(HWND hostWindow, const std::string& url, const std::strin
   if (localStorageDirectory.empty()) localStorageDirectory = defaultFolder;
   webview::InitializeEngine();
   if (userAgent.empty()) userAgent = kDefaultUserAgent;
+  // A program without a window of its own (a console program, a service)
+  // gets a hidden one: the view needs a window to live in.
+  if (hostWindow == nullptr) hostWindow = OwnHostWindow();
   // A second Start keeps the view it made; the settings below reach it again.
   host_.CreateView(hostWindow, false, view);
+  if (host_.GetView() != 0) {
+    for (auto& [event, registration] : pendingRegistrations_) registration();
+    pendingRegistrations_.clear();
+  }
   host_.SetUserAgent(userAgent);
   host_.SetCookieJarPath(cookieDir);
   // The caller was told which storage folder the view uses; the engine is
@@ -129,6 +170,51 @@ HWND WebBrowser::GetHostWindow() { return host_.GetHostWindow(); }
 std::string WebBrowser::GetUrl() { return host_.GetUrl(); }
 std::string WebBrowser::GetTitle() { return host_.GetTitle(); }
 std::string WebBrowser::GetSource() { return host_.GetSource(); }
+
+std::string WebBrowser::GetLoadFailReason() { return host_.GetLoadFailReason(); }
+int WebBrowser::GetHttpStatus() { return host_.GetHttpStatus(); }
+
+bool WebBrowser::WaitForNavigation(const std::function<void()>& action, unsigned timeoutMs) {
+  // The document shown now carries a mark; a new document has none. Until
+  // the new one is in place the old one still answers (ready, completed),
+  // and while the page changes scripts answer nothing.
+  const std::string mark = "'kelo" + std::to_string(GetTickCount64()) + "-" + std::to_string(++navigationWaits_) + "'";
+  EvaluateScript("window.__keloDocumentMark = " + mark + "; return 1");
+  action();
+  return webview::WaitUntil(
+      [&] {
+        return IsLoadingCompleted() && IsDocumentReady() &&
+               EvaluateScript("return window.__keloDocumentMark === " + mark) == "false";
+      },
+      timeoutMs);
+}
+
+bool WebBrowser::ClickElement(const std::string& selector) {
+  const std::string place =
+      EvaluateScript("var e = document.querySelector('" + automation::LiteralContent(selector, '\'') +
+                     "'); if (!e) return '';"
+                     "e.scrollIntoView({block: 'center', inline: 'center'});"
+                     "var r = e.getBoundingClientRect(); if (!r.width || !r.height) return '';"
+                     "return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+  const std::size_t comma = place.find(',');
+  if (comma == std::string::npos) return false;
+  const int x = std::atoi(place.c_str()), y = std::atoi(place.c_str() + comma + 1);
+  const wkeWebView target = host_.GetView();
+  webview::node::wkeFireMouseEvent(target, WM_MOUSEMOVE, x, y, 0);
+  webview::node::wkeFireMouseEvent(target, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  webview::node::wkeFireMouseEvent(target, WM_LBUTTONUP, x, y, 0);
+  return true;
+}
+
+bool WebBrowser::TypeIntoElement(const std::string& selector, const std::string& text) {
+  if (!ClickElement(selector)) return false;
+  const wkeWebView target = host_.GetView();
+  // One character message per UTF-16 unit, as the window would send them
+  // (a pair for a character beyond the basic plane).
+  for (const wchar_t unit : webview::TextToWideString(text))
+    webview::node::wkeFireKeyPressEvent(target, static_cast<unsigned>(unit), 0, 0);
+  return true;
+}
 
 std::string WebBrowser::GetSourceHtml() {
   return RunPageScript("return document.getElementsByTagName('html')[0].outerHTML;", 0);
@@ -167,48 +253,74 @@ std::string WebBrowser::GetIframeCount() {
 
 // Events
 
-void WebBrowser::OnLoadingFinish(wkeLoadingFinishCallback routine) { host_.OnLoadingFinish(routine, nullptr); }
-void WebBrowser::OnLoadUrlBegin(wkeLoadUrlBeginCallback routine) { host_.OnLoadUrlBegin(routine, nullptr); }
-void WebBrowser::OnLoadUrlEnd(wkeLoadUrlEndCallback routine) { host_.OnLoadUrlEnd(routine, nullptr); }
-void WebBrowser::OnConsole(wkeConsoleCallback routine) { host_.OnConsole(routine, nullptr); }
-void WebBrowser::OnUrlChanged(wkeURLChangedCallback routine) { host_.OnUrlChanged(routine, nullptr); }
+void WebBrowser::Register(const std::string& event, std::function<void()> registration) {
+  // Before Start there is no view to keep the routine: it is kept here, the
+  // latest per event, and registered once the view exists.
+  if (host_.GetView() == 0) {
+    pendingRegistrations_[event] = std::move(registration);
+    return;
+  }
+  registration();
+}
+
+void WebBrowser::OnLoadingFinish(wkeLoadingFinishCallback routine) {
+  Register("OnLoadingFinish", [=] { host_.OnLoadingFinish(routine, nullptr); });
+}
+void WebBrowser::OnLoadUrlBegin(wkeLoadUrlBeginCallback routine) {
+  Register("OnLoadUrlBegin", [=] { host_.OnLoadUrlBegin(routine, nullptr); });
+}
+void WebBrowser::OnLoadUrlEnd(wkeLoadUrlEndCallback routine) {
+  Register("OnLoadUrlEnd", [=] { host_.OnLoadUrlEnd(routine, nullptr); });
+}
+void WebBrowser::OnConsole(wkeConsoleCallback routine) {
+  Register("OnConsole", [=] { host_.OnConsole(routine, nullptr); });
+}
+void WebBrowser::OnUrlChanged(wkeURLChangedCallback routine) {
+  Register("OnUrlChanged", [=] { host_.OnUrlChanged(routine, nullptr); });
+}
 
 void WebBrowser::OnUrlChanged2(wkeURLChangedCallback2 routine, void* userValue) {
-  host_.OnUrlChanged2(routine, userValue);
+  Register("OnUrlChanged2", [=] { host_.OnUrlChanged2(routine, userValue); });
 }
 void WebBrowser::OnMouseOverUrlChanged(wkeMouseOverUrlChangedCallback routine, void* userValue) {
-  host_.OnMouseOverUrlChanged(routine, userValue);
+  Register("OnMouseOverUrlChanged", [=] { host_.OnMouseOverUrlChanged(routine, userValue); });
 }
-void WebBrowser::OnAlertBox(wkeAlertBoxCallback routine, void* userValue) { host_.OnAlertBox(routine, userValue); }
+void WebBrowser::OnAlertBox(wkeAlertBoxCallback routine, void* userValue) {
+  Register("OnAlertBox", [=] { host_.OnAlertBox(routine, userValue); });
+}
 void WebBrowser::OnConfirmBox(wkeConfirmBoxCallback routine, void* userValue) {
-  host_.OnConfirmBox(routine, userValue);
+  Register("OnConfirmBox", [=] { host_.OnConfirmBox(routine, userValue); });
 }
-void WebBrowser::OnPromptBox(wkePromptBoxCallback routine, void* userValue) { host_.OnPromptBox(routine, userValue); }
+void WebBrowser::OnPromptBox(wkePromptBoxCallback routine, void* userValue) {
+  Register("OnPromptBox", [=] { host_.OnPromptBox(routine, userValue); });
+}
 void WebBrowser::NoOpRegister(void* routine) { host_.NoOpRegister(routine, nullptr, false); }
 void WebBrowser::OnTitleChanged(wkeTitleChangedCallback routine, void* userValue) {
-  host_.OnTitleChanged(routine, userValue);
+  Register("OnTitleChanged", [=] { host_.OnTitleChanged(routine, userValue); });
 }
 void WebBrowser::OnNavigation(wkeNavigationCallback routine, void* userValue) {
-  host_.OnNavigation(routine, userValue);
+  Register("OnNavigation", [=] { host_.OnNavigation(routine, userValue); });
 }
 void WebBrowser::OnCreateView(wkeCreateViewCallback routine, void* userValue) {
-  host_.OnCreateView(routine, userValue);
+  Register("OnCreateView", [=] { host_.OnCreateView(routine, userValue); });
 }
 void WebBrowser::OnDocumentReady(wkeDocumentReadyCallback routine, void* userValue) {
-  host_.OnDocumentReady(routine, userValue);
+  Register("OnDocumentReady", [=] { host_.OnDocumentReady(routine, userValue); });
 }
 void WebBrowser::OnDocumentReady2(wkeDocumentReady2Callback routine, void* userValue, int, int) {
-  host_.OnDocumentReady2(routine, userValue);
+  Register("OnDocumentReady2", [=] { host_.OnDocumentReady2(routine, userValue); });
 }
-void WebBrowser::OnDownload(wkeDownloadCallback routine, void* userValue) { host_.OnDownload(routine, userValue); }
+void WebBrowser::OnDownload(wkeDownloadCallback routine, void* userValue) {
+  Register("OnDownload", [=] { host_.OnDownload(routine, userValue); });
+}
 void WebBrowser::OnDidCreateScriptContext(wkeDidCreateScriptContextCallback routine, void* userValue) {
-  host_.OnDidCreateScriptContext(routine, userValue);
+  Register("OnDidCreateScriptContext", [=] { host_.OnDidCreateScriptContext(routine, userValue); });
 }
 void WebBrowser::OnWillReleaseScriptContext(wkeWillReleaseScriptContextCallback routine, void* userValue) {
-  host_.OnWillReleaseScriptContext(routine, userValue);
+  Register("OnWillReleaseScriptContext", [=] { host_.OnWillReleaseScriptContext(routine, userValue); });
 }
 void WebBrowser::OnNetResponse(wkeNetResponseCallback routine, void* userValue) {
-  host_.OnNetResponse(routine, userValue);
+  Register("OnNetResponse", [=] { host_.OnNetResponse(routine, userValue); });
 }
 
 // Network jobs, switches

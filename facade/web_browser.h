@@ -26,20 +26,26 @@
 // GetRequestMethod, GetMimeType); events (the On* registrations).
 #pragma once
 #include <windows.h>
+#include <winsock2.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "automation/page_automation.h"
 #include "automation/webview_script_host.h"
+#include "base/win_handles.h"
 #include "engine/node_api.h"
 #include "webview/webview_host.h"
 
 namespace facade {
 
-// The message shown, followed by the full path of the engine file, when the
-// run directory has no engine; the program then ends with exit code 0.
+// The message shown (and written to the standard error, when the program
+// has one), followed by the full path of the engine file, when the run
+// directory has no engine; the program then ends with kMissingEngineExitCode.
 inline constexpr char kMissingEngineMessage[] = "找不到浏览器内核文件 ====> ";
+inline constexpr unsigned kMissingEngineExitCode = 1;
 // The user agent a view gets when Start is given none.
 inline constexpr char kDefaultUserAgent[] = "Opera/9.27 (Windows NT 5.2; U; zh-cn)";
 // What pages see as navigator.platform.
@@ -71,7 +77,11 @@ class WebBrowser {
   void StartEngineAhead();
   // Starts the engine and makes the view in `hostWindow` with the defaults
   // for empty texts (see web_browser.cpp); writes the user agent and storage
-  // folder it used back. Without node.dll: a message box, then the program ends.
+  // folder it used back. With no window (null), the view lives in a hidden
+  // window of this object's own, so a program needs none; routines
+  // registered before Start take effect once the view is made. Without node.dll: a message box (and the message on
+  // the standard error), then the program ends with kMissingEngineExitCode;
+  // a program that would rather go on asks EngineFileExists() first.
   virtual void Start(HWND hostWindow, const std::string& url, const std::string& cookieDirectory,
                      std::string& localStorageDirectory, std::string& userAgent, bool newWindowNavigation,
                      bool cspCheck);
@@ -230,6 +240,45 @@ class WebBrowser {
   // argument is ignored. The script's `text` as text.
   virtual std::string RunScriptInFrames(const std::string& script, int frame = 0);
 
+  // How the main document's load ended (host GetLoadFailReason and
+  // GetHttpStatus): why the last load failed, empty when it did not; the
+  // HTTP status the page came with, 0 when the load failed or the page came
+  // not over HTTP.
+  virtual std::string GetLoadFailReason();
+  virtual int GetHttpStatus();
+  // Runs `action` (a click, a submit, a LoadUrl) and handles window messages
+  // until the page shows a new document whose load has ended (true), or
+  // `timeoutMs` pass (false). A move within the same document (an anchor,
+  // history.pushState) is no new document. A load that failed also ends the
+  // wait: ask IsLoadingFailed afterwards.
+  virtual bool WaitForNavigation(const std::function<void()>& action, unsigned timeoutMs);
+  // Input as a user gives it, through the engine's mouse and keys: the page
+  // sees trusted events and its handlers run as for a person. `selector` is
+  // a CSS selector of the main frame's document (the first match).
+  // Clicks the middle of the element, scrolled into view first; false when
+  // nothing matches or the element has no size.
+  virtual bool ClickElement(const std::string& selector);
+  // Clicks the element (to focus it), then types the text character by
+  // character; false when the click was not possible.
+  virtual bool TypeIntoElement(const std::string& selector, const std::string& text);
+
+  // The selector family: elements of the main frame's document by CSS
+  // selector (the first match unless said otherwise). The selector and texts
+  // reach the page as string literals, never as code.
+  // How many elements match; 0 as well for a selector the page rejects.
+  virtual int CountElements(const std::string& selector);
+  // Whether any element matches.
+  virtual bool ElementExists(const std::string& selector);
+  // Handles window messages until an element matches (true) or `timeoutMs` pass.
+  virtual bool WaitForSelector(const std::string& selector, unsigned timeoutMs);
+  // Sets the element's value and lets the page know (input and change
+  // events, from a script); false when nothing matches.
+  virtual bool SetValueBySelector(const std::string& selector, const std::string& value);
+  // The element's visible text; "undefined" when nothing matches.
+  virtual std::string GetTextBySelector(const std::string& selector);
+  // The element's attribute; "undefined" when nothing matches or it has none.
+  virtual std::string GetAttributeBySelector(const std::string& selector, const std::string& name);
+
   // The cookie folder the view was started with (ends with a backslash when
   // it is the default); empty before Start.
   std::string cookieDir;
@@ -237,6 +286,12 @@ class WebBrowser {
   wkeWebView view = 0;
 
  private:
+  // The size of the hidden window Start makes when given none.
+  static constexpr int kOwnWindowWidth = 1024, kOwnWindowHeight = 768;
+  HWND OwnHostWindow();
+  // Registers now, or once Start has made the view.
+  void Register(const std::string& event, std::function<void()> registration);
+
   webview::WebViewHost& host_;
   const std::string runDirectory_;
   automation::WebViewScriptHost scriptHost_;
@@ -244,6 +299,9 @@ class WebBrowser {
   // Set by Start: this object ends the view and the engine when it goes.
   // A clone is not started: its end leaves both to the original.
   bool started_ = false;
+  base::UniqueWindow ownWindow_;  // the hidden window of a Start without one
+  std::map<std::string, std::function<void()>> pendingRegistrations_;
+  unsigned navigationWaits_ = 0;  // tells the documents marked by WaitForNavigation apart
 };
 
 }  // namespace facade

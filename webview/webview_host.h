@@ -343,6 +343,16 @@ class WebViewHost {
   // Registers nothing.
   virtual void NoOpRegister(void* routine, void* userValue, bool flag);
 
+  // How the main document's load ended.
+  // Why the last load failed, as the loading-finished routine was told
+  // ("net::ERR_CONNECTION_REFUSED", "net::ERR_NAME_NOT_RESOLVED", ...);
+  // empty when it did not fail.
+  virtual std::string GetLoadFailReason();
+  // The main document's HTTP status (200, 404, ...); 0 when the last load
+  // failed, when the page came not over HTTP (HTML loaded by the program, a
+  // file) or with no view.
+  virtual int GetHttpStatus();
+
   // The window procedure of every host window.
   static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The routine registered for the engine's paint updates; the user value is

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,9 +48,15 @@ class RecordingHost : public PageScriptHost {
   void SetTouchEnabled2(bool enabled) override { forwards.push_back(enabled ? "touch on" : "touch off"); }
   PagePoint CursorPointInWindowUnderIt() override { return cursor; }
   void ProcessPendingMessages() override { ++pumps; }
+  void WaitForMessages(unsigned milliseconds) override {
+    ++waits;
+    longestWait = std::max(longestWait, milliseconds);
+  }
 
   int runs = 0;
   int pumps = 0;
+  int waits = 0;
+  unsigned longestWait = 0;
   PagePoint cursor{15, 15};
   std::vector<std::string> frameRuns;
   std::vector<std::string> forwards;
@@ -109,6 +116,21 @@ TEST_F(PageAutomationTest, RunsAndFrames) {
   EXPECT_EQ(automation_->GetFrameCount(), 0);
   EXPECT_EQ(automation_->BuildLocator("a", "b", 1, "m", "f", "s"),
             "var doc = x_f(\"f\");\r\nvar dom = find(doc,\"a==b\",1,'m').s;\r\n");
+}
+
+// The wait with a timeout looks until the element is there or the time is
+// up, handling messages between looks.
+TEST_F(PageAutomationTest, WaitForElementWithinATimeout) {
+  Show(
+      "<p id='early'>x</p><script>setTimeout(function(){var p = document.createElement('p');"
+      "p.id = 'late'; document.body.appendChild(p)}, 150)</script>");
+  EXPECT_TRUE(automation_->WaitForElementWithin("p", "early", 0, 0, "", "id"));
+  EXPECT_EQ(host_->waits, 0) << "there at the first look";
+  EXPECT_FALSE(automation_->WaitForElementWithin("p", "never", 200, 0, "", "id"));
+  EXPECT_GT(host_->waits, 0);
+  EXPECT_LE(host_->longestWait, 200u);
+  EXPECT_TRUE(automation_->WaitForElementWithin("p", "late", 20000, 0, "", "id"));
+  EXPECT_EQ(automation_->RunPageScript("text = document.querySelectorAll('#late').length"), "1");
 }
 
 TEST_F(PageAutomationTest, MatchFamilyFlagsAndNumbers) {

@@ -80,6 +80,14 @@ int WKE_CALL wkeIsLoadingCompleted(wkeWebView id) {
   return FromView(id, 0, [](View& view) { return view.Load().completed ? 1 : 0; });
 }
 
+// Why the last load failed, as the loading-finished routine was told
+// ("net::ERR_CONNECTION_REFUSED", ...); empty while it has not failed.
+const char* WKE_CALL wkeGetLoadingFailReason(wkeWebView id) {
+  return FromView<const char*>(id, nullptr, [](View& view) {
+    return KeepText(view.Load().failed ? view.State().LoadOutcome().reason : std::string());
+  });
+}
+
 int WKE_CALL wkeIsDocumentReady(wkeWebView id) {
   return FromView(id, 0, [](View& view) { return view.Load().documentReady ? 1 : 0; });
 }

@@ -34,6 +34,7 @@ using engine_tests::Eval;
 using engine_tests::LoadAndWait;
 using engine_tests::WaitFor;
 using engine_tests::Wide;
+using testing_support::HttpResponse;
 using testing_support::HttpServer;
 using testing_support::Page;
 
@@ -1061,6 +1062,54 @@ TEST_F(EventsTest, ASocks5ProxyWithLoginIsReachedThroughTheEnginesRelay) {
   EXPECT_GE(proxy.LoginsRefused(), 1);
   EXPECT_EQ(proxy.Relayed(), relayed);
   wkeDestroyWebView(proxied);
+}
+
+// ---- failed loads -----------------------------------------------------------
+
+// A load that failed stays failed once the browser shows its error page in
+// its place: one finish call, with the reason, and the load completed. An
+// HTTP error page is a page that loaded.
+TEST_F(EventsTest, AFailedLoadStaysFailedWhileTheErrorPageShows) {
+  server.Serve("/missing", [] {
+    HttpResponse response = Page("text/html", "<title>gone</title><p>not here</p>");
+    response.status = 404;
+    return response;
+  }());
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string reason;  // empty: the load succeeds
+  };
+  const Case cases[] = {
+      {"a port nothing listens on", RefusedUrl(), "net::ERR_CONNECTION_REFUSED"},
+      {"a name no one knows", "http://nowhere.invalid/", "net::ERR_NAME_NOT_RESOLVED"},
+      {"a port browsers keep closed", "http://127.0.0.1:6000/", "net::ERR_UNSAFE_PORT"},
+      {"a page the server does not have", server.Url("/missing"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A new view, loading at once, as a program's first load: its blank
+    // first document may still be on its way.
+    const wkeWebView fresh = wkeCreateWebView();
+    ASSERT_NE(fresh, 0u);
+    PageLog log;
+    wkeOnLoadingFinish(fresh, &OnFinish, &log);
+    wkeLoadURLW(fresh, Wide(c.url).c_str());
+    ASSERT_TRUE(WaitFor([&] { return !log.finished.empty(); }));
+    // The page shown in the end, and every event before it, is taken in.
+    const std::string shown = c.reason.empty() ? "http:" : "chrome-error:";
+    ASSERT_TRUE(
+        WaitFor([&] { return Eval(fresh, L"return location.protocol+document.readyState") == shown + "complete"; }));
+    EXPECT_EQ(Eval(fresh, L"return 1"), "1");
+    const bool failed = !c.reason.empty();
+    EXPECT_EQ(log.finished, std::vector<std::string>{(failed ? "1|" : "0|") + c.url + "|" + c.reason});
+    EXPECT_EQ(wkeIsLoadingFailed(fresh) & 0xFF, failed ? 1 : 0);
+    EXPECT_EQ(wkeIsLoadingSucceeded(fresh) & 0xFF, failed ? 0 : 1);
+    EXPECT_EQ(wkeIsLoadingCompleted(fresh) & 0xFF, 1);
+    const char* reason = wkeGetLoadingFailReason(fresh);
+    EXPECT_EQ(reason ? reason : "<null>", c.reason);
+    wkeDestroyWebView(fresh);
+  }
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ std::string CallText(const PageCall& call, const PageState& state) {
     case PageCall::Kind::kDocumentReady:
       return "ready " + call.frameId;
     case PageCall::Kind::kLoadFinished:
-      return "finished " + OutcomeText(state.LoadOutcome());
+      // A failure also names the address that failed.
+      return "finished " + OutcomeText(state.LoadOutcome()) +
+             (state.Load().failed ? " at " + state.Url() : std::string());
     case PageCall::Kind::kTitleChanged:
       return "title " + state.Title();
     case PageCall::Kind::kContextCreated:
@@ -84,7 +86,9 @@ std::vector<std::string> Play(PageState& state, const std::vector<Step>& steps) 
     } else if (step.what == "view:navigate") {
       navigations.push_back(state.BeginOwnNavigation());
     } else if (step.what == "view:answer") {  // {"navigation": n (from 1), "error": ...}
-      state.OwnNavigationAnswered(navigations.at(params.value("navigation", 1) - 1), params.value("error", ""));
+      for (const PageCall& call :
+           state.OwnNavigationAnswered(navigations.at(params.value("navigation", 1) - 1), params.value("error", "")))
+        calls.push_back(CallText(call, state));
     } else if (step.what == "view:refused") {
       state.OwnNavigationRefused();
     } else if (step.what == "view:html") {
@@ -182,9 +186,58 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
               R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"},
              {"view:answer", R"({"error":"net::ERR_NAME_NOT_RESOLVED"})"}},
             Loads("L2")}),
-       {"url M http://x.test/", "ready M", "main ready", "cookies", "finished failed net::ERR_NAME_NOT_RESOLVED"},
+       {"url M http://x.test/", "finished failed net::ERR_NAME_NOT_RESOLVED at http://x.test/", "ready M", "main ready",
+        "cookies"},
        "failed completed ready",
        "http://x.test/"},
+      // As the browser sends them: the answer comes before the error page
+      // is in place, which then loads as a page would; the load stays failed.
+      {"the browser's error page after the failed navigation's answer leaves the load failed",
+       Join(
+           {Opened(),
+            {{"view:navigate"},
+             {"Page.frameStartedNavigating", R"({"frameId":"M","url":"http://x.test/","loaderId":"L2"})"},
+             {"Page.frameStartedLoading", R"({"frameId":"M"})"},
+             {"view:answer", R"({"error":"net::ERR_CONNECTION_REFUSED"})"},
+             {"Runtime.executionContextsCleared"},
+             {"Page.frameNavigated",
+              R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"}},
+            Loads("L2")}),
+       {"finished failed net::ERR_CONNECTION_REFUSED at http://x.test/", "url M http://x.test/", "ready M",
+        "main ready", "cookies"},
+       "failed completed ready",
+       "http://x.test/"},
+      {"an error page that starts loading after the answer is no load of its own",
+       Join(
+           {Opened(),
+            {{"view:navigate"},
+             {"Page.frameStartedNavigating", R"({"frameId":"M","url":"http://x.test/","loaderId":"L2"})"},
+             {"view:answer", R"({"error":"net::ERR_UNSAFE_PORT"})"},
+             {"Page.frameStartedLoading", R"({"frameId":"M"})"},
+             {"Page.frameNavigated",
+              R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"}},
+            Loads("L2")}),
+       {"finished failed net::ERR_UNSAFE_PORT at http://x.test/", "url M http://x.test/", "ready M", "main ready",
+        "cookies"},
+       "failed completed ready",
+       "http://x.test/"},
+      {"the next navigation after an error page loads on its own",
+       Join(
+           {Opened(),
+            {{"view:navigate"},
+             {"Page.frameStartedNavigating", R"({"frameId":"M","url":"http://x.test/","loaderId":"L2"})"},
+             {"view:answer", R"({"error":"net::ERR_UNSAFE_PORT"})"},
+             {"Page.frameStartedLoading", R"({"frameId":"M"})"},
+             {"Page.frameNavigated",
+              R"({"frame":{"id":"M","loaderId":"L2","url":"chrome-error://chromewebdata/","unreachableUrl":"http://x.test/"}})"}},
+            Loads("L2"),
+            {{"Page.frameRequestedNavigation", R"({"frameId":"M","reason":"anchorClick","url":"http://a.test/"})"}},
+            Commits("http://a.test/", "L3", 3),
+            Loads("L3")}),
+       {"finished failed net::ERR_UNSAFE_PORT at http://x.test/", "url M http://x.test/", "ready M", "main ready",
+        "cookies", "url M http://a.test/", "context+ M 3 0", "ready M", "main ready", "cookies", "finished succeeded"},
+       "succeeded completed ready",
+       "http://a.test/"},
       {"an aborted navigation ends its wait without failing the load",
        Join({Opened(), {{"view:navigate"}, {"view:answer", R"({"error":"net::ERR_ABORTED"})"}}, Loads("L1")}),
        {"ready M", "main ready", "cookies", "finished succeeded"},
@@ -211,7 +264,7 @@ TEST(PageState, RecordedSequencesCauseTheirCallsAndState) {
               {"Inspector.targetCrashed"},
               {"Inspector.targetCrashed"}}}),
        {"url M http://a.test/", "context+ M 2 0", "ready M", "main ready", "cookies", "finished succeeded", "title A",
-        "finished failed the page's renderer ended"},
+        "finished failed the page's renderer ended at http://a.test/"},
        "failed completed ready",
        "http://a.test/"},
       {"frames come and go with their contexts",

@@ -51,7 +51,7 @@ std::optional<PageEvent> ParsePageEvent(const std::string& method, const Json& p
   // clang-format off
   static const std::map<std::string_view, Parser> kParsers = {
       {cdp::kPageFrameStartedNavigating, [](const Json& p) -> std::optional<PageEvent> {
-         return page::FrameStartedNavigating{FrameIdOf(p), Text(p, "loaderId")}; }},
+         return page::FrameStartedNavigating{FrameIdOf(p), Text(p, "loaderId"), Text(p, "url")}; }},
       {cdp::kPageFrameStartedLoading, [](const Json& p) -> std::optional<PageEvent> {
          return page::FrameStartedLoading{FrameIdOf(p)}; }},
       {cdp::kPageFrameNavigated, &FrameNavigated},

@@ -26,6 +26,7 @@ namespace page {
 struct FrameStartedNavigating {
   std::string frameId;
   std::string loaderId;
+  std::string url;  // where the navigation goes
 };
 struct FrameStartedLoading {
   std::string frameId;

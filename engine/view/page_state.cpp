@@ -18,32 +18,42 @@ PageState::Calls PageState::Apply(const PageEvent& event) {
 void PageState::Opened(const std::string& targetId) { frames_.SetFrame(targetId, url_, true); }
 
 std::uint64_t PageState::BeginOwnNavigation() {
+  showingErrorPage_ = false;
+  navigatingTo_.clear();
   ResetLoad(true);
   awaitingStart_ = true;
   ownLoaderId_.clear();
   return ++ownNavigations_;
 }
 
-void PageState::OwnNavigationAnswered(std::uint64_t number, const std::string& error) {
-  if (number != ownNavigations_ || error.empty()) return;
+PageState::Calls PageState::OwnNavigationAnswered(std::uint64_t number, const std::string& error) {
+  if (number != ownNavigations_ || error.empty()) return {};
   navigating_ = awaitingStart_ = false;
-  if (error == kAborted) return;
+  if (error == kAborted) return {};
   load_.failed = true;
-  load_.succeeded = false;
   failReason_ = error;
+  showingErrorPage_ = true;
+  // The routine is told the address that failed, before the error page
+  // that shows it is in place.
+  if (!navigatingTo_.empty()) url_ = navigatingTo_;
+  // The error page may have loaded already (the answer trails it): the load
+  // ended then, as failed; only its reason was missing.
+  if (!EndLoad()) return {};
+  return {CallOf(PageCall::Kind::kLoadFinished)};
 }
 
 void PageState::HtmlLoaded(const std::string& title) {
   title_ = title;
   load_ = LoadState{false, true, false, true, true};
-  awaitingStart_ = false;
+  awaitingStart_ = showingErrorPage_ = false;
 }
 
 void PageState::NewPage() {
   ++ownNavigations_;  // what the page before was asked to load is of no concern now
   load_ = LoadState{};
-  navigating_ = awaitingStart_ = crashed_ = firstDocumentLoading_ = false;
+  navigating_ = awaitingStart_ = crashed_ = firstDocumentLoading_ = showingErrorPage_ = false;
   url_ = "about:blank";
+  navigatingTo_.clear();
   title_.clear();
   caret_.clear();
   frames_.Clear();
@@ -82,6 +92,8 @@ bool PageState::EndLoad() {
 PageState::Calls PageState::On(const page::FrameStartedNavigating& event) {
   if (!frames_.IsMain(event.frameId)) return {};
   navigating_ = true;
+  showingErrorPage_ = false;  // the browser's error page comes without a start of its own
+  navigatingTo_ = event.url;
   // The first document began before the view was told of navigations: this
   // one is the view's own.
   if (MayBeFirstDocument()) ownLoaderId_ = event.loaderId;
@@ -90,6 +102,7 @@ PageState::Calls PageState::On(const page::FrameStartedNavigating& event) {
 
 PageState::Calls PageState::On(const page::FrameStartedLoading& event) {
   if (!frames_.IsMain(event.frameId) || MayBeFirstDocument()) return {};
+  if (showingErrorPage_) return {};
   ResetLoad(true);
   awaitingStart_ = false;
   return {};
@@ -108,7 +121,12 @@ PageState::Calls PageState::On(const page::FrameNavigated& event) {
     awaitingStart_ = false;  // also a page restored from the back-forward cache
     // The browser shows its own error page for an address it could not load.
     url_ = event.unreachableUrl.value_or(event.url);
-    if (event.unreachableUrl) load_.failed = true;
+    if (event.unreachableUrl) {
+      load_.failed = true;
+      load_.succeeded = false;
+    } else {
+      showingErrorPage_ = false;
+    }
   }
   return {CallOf(PageCall::Kind::kUrlChanged, event.frameId)};
 }

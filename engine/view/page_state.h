@@ -75,9 +75,10 @@ class PageState {
   // A navigation the view asked for; its number is what its answer names.
   std::uint64_t BeginOwnNavigation();
   // The browser's answer to an own navigation: an error ends its wait, and
-  // fails the load unless the navigation was aborted (by a newer one, say).
-  // The answer to an older navigation changes nothing.
-  void OwnNavigationAnswered(std::uint64_t number, const std::string& error);
+  // ends the load as failed unless the navigation was aborted (by a newer
+  // one, say). The answer to an older navigation changes nothing. The error
+  // page the browser then shows in its place leaves the load as it ended.
+  Calls OwnNavigationAnswered(std::uint64_t number, const std::string& error);
   // An own navigation the browser refused at once (a history entry).
   void OwnNavigationRefused() { awaitingStart_ = false; }
   // HTML the view loaded itself is in place, titled `title`.
@@ -139,7 +140,11 @@ class PageState {
   std::string url_ = "about:blank";
   std::string title_;
   std::string caret_;
-  std::string failReason_;                                // why the current load failed
+  std::string failReason_;  // why the current load failed
+  // The browser's error page for a navigation that failed is (to be) shown:
+  // its load is not a load of its own.
+  bool showingErrorPage_ = false;
+  std::string navigatingTo_;                              // the address the main frame's latest navigation goes to
   std::map<std::string, std::string> navigationReasons_;  // frame id -> why it navigates
   FrameTree frames_;
 };

@@ -168,8 +168,9 @@ void View::Navigate(const std::string& url) {
   host_.Send(cdp::kPageNavigate, {{"url", url}}, sessionId_, [&host = host_, id = id_, number](CdpResult&& result) {
     View* view = host.FindView(id);
     if (!view) return;
-    view->state_.OwnNavigationAnswered(number,
-                                       result.ok ? result.value.value("errorText", std::string()) : result.error);
+    const PageState::Calls calls = view->state_.OwnNavigationAnswered(
+        number, result.ok ? result.value.value("errorText", std::string()) : result.error);
+    MakePageCalls(host, id, calls);
   });
 }
 

@@ -92,4 +92,39 @@ TEST(Examples, CookiesAreFoundAgainThroughTheCookieFile) {
   EXPECT_NE(second.output.find("cookie file: " + jar + "cookies.dat"), std::string::npos) << second.output;
 }
 
+// A console program without a window: types into a real form, submits it,
+// reads the next page and its cookie; an unreachable site is a failure that
+// says so.
+TEST(Examples, SignInFromAConsoleProgram) {
+  HttpServer server;
+  server.Serve("/sign-in.html", Page("text/html",
+                                     "<form action=/welcome method=get><input id=name name=name>"
+                                     "<button type=submit>sign in</button></form>"));
+  server.Fallback([](const HttpRequest& request) {
+    HttpResponse response = Page("text/html", "");
+    if (request.path == "/welcome?name=Kelo") {
+      response.body = "<p id=greeting>Welcome, Kelo</p>";
+      response.headers.push_back({"Set-Cookie", "session=kelo-1; Path=/"});
+    } else {
+      response.status = 404;
+    }
+    return response;
+  });
+  const auto result = RunExample("sign_in", server.Url("") + " Kelo");
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.output, "greeting: Welcome, Kelo\ncookies: session=kelo-1\n");
+  EXPECT_EQ(result.exitCode, 0u);
+  EXPECT_EQ(server.Count("/welcome?name=Kelo"), 1);
+
+  int closedPort = 0;
+  {
+    HttpServer closed;  // nothing listens on its port once it has gone
+    closedPort = closed.Port();
+  }
+  const auto failed = RunExample("sign_in", "http://127.0.0.1:" + std::to_string(closedPort) + " Kelo");
+  ASSERT_TRUE(failed.started);
+  EXPECT_EQ(failed.exitCode, 1u) << "its message goes to the standard error";
+  EXPECT_EQ(failed.output, "");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Without node.dll in its run directory the browser says which file is
-// missing and ends with exit code 0 before its window shows. The program is
-// run from a folder of its own and its message box read from outside.
+// missing, in a box and on its standard error, and ends with a failing exit
+// code before its window shows. The program is run from a folder of its own
+// and its message box read from outside.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ struct Closer {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
 
-TEST(MissingEngine, TheMessageNamesTheFileAndTheProgramEndsWithZero) {
+TEST(MissingEngine, TheMessageNamesTheFileAndTheProgramFails) {
   ScratchFolder run;
   const std::string program = run.File("browser.exe");
   ASSERT_TRUE(CopyFileW(
@@ -65,20 +66,25 @@ TEST(MissingEngine, TheMessageNamesTheFileAndTheProgramEndsWithZero) {
           .c_str(),
       webview::TextToWideString(program).c_str(), FALSE));
   const std::string output = run.File("out.txt");
+  const std::string errors = run.File("err.txt");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const HANDLE outFile = CreateFileW(webview::TextToWideString(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                      &inherit, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(outFile, INVALID_HANDLE_VALUE);
+  const HANDLE errFile = CreateFileW(webview::TextToWideString(errors).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                     &inherit, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(errFile, INVALID_HANDLE_VALUE);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = outFile;
-  startup.hStdError = outFile;
+  startup.hStdError = errFile;
   PROCESS_INFORMATION process{};
   std::wstring commandLine = L"\"" + webview::TextToWideString(program) + L"\"";
   ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              webview::TextToWideString(run.Path()).c_str(), &startup, &process));
   CloseHandle(outFile);
+  CloseHandle(errFile);
   std::unique_ptr<void, Closer> processHandle(process.hProcess);
   CloseHandle(process.hThread);
 
@@ -99,8 +105,10 @@ TEST(MissingEngine, TheMessageNamesTheFileAndTheProgramEndsWithZero) {
   ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
   DWORD exitCode = 99;
   GetExitCodeProcess(process.hProcess, &exitCode);
-  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(exitCode, kMissingEngineExitCode);
+  EXPECT_NE(exitCode, 0u);
   EXPECT_EQ(testing_support::ReadFileBytes(output), "") << "nothing after Start ran";
+  EXPECT_EQ(testing_support::ReadFileBytes(errors), message + "\n");
 }
 
 }  // namespace

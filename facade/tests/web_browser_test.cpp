@@ -92,6 +92,88 @@ WebBrowser* WebBrowserTest::browser_;
 HttpServer* WebBrowserTest::server_;
 std::string WebBrowserTest::storage_, WebBrowserTest::userAgent_;
 
+// The wait for the navigation an action starts ends with a new document in
+// place, not with the old one that is still ready when the action returns.
+TEST_F(WebBrowserTest, WaitForNavigationEndsOnlyWithANewDocument) {
+  server_->Serve("/nav-a", Page("text/html", "<title>A</title><a id='go' href='/nav-b'>next</a>"));
+  server_->Serve("/nav-b", Page("text/html", "<title>B</title><p>next page</p>"));
+  ASSERT_TRUE(Load("/nav-a"));
+  struct Case {
+    const char* what;
+    const char* script;  // run as the action
+    bool navigates;
+    const char* title;  // the page's title after the wait
+  };
+  const Case cases[] = {
+      {"a click on a link", "setTimeout(function(){document.getElementById('go').click()}, 50); return 1", true, "B"},
+      {"a move within the document", "history.pushState({}, '', '/nav-b#moved'); return 1", false, "B"},
+      {"nothing", "return 1", false, "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(browser_->WaitForNavigation([&] { Eval(c.script); }, c.navigates ? 15000 : 700), c.navigates);
+    EXPECT_EQ(Eval("return document.title"), c.title);
+  }
+  // A load that fails ends the wait too; the load says it failed.
+  EXPECT_TRUE(browser_->WaitForNavigation([&] { browser_->LoadUrl("http://127.0.0.1:6000/"); }, 15000));
+  EXPECT_TRUE(browser_->IsLoadingFailed());
+  EXPECT_EQ(browser_->GetLoadFailReason(), "net::ERR_UNSAFE_PORT");
+  EXPECT_EQ(browser_->GetHttpStatus(), 0);
+  EXPECT_TRUE(browser_->WaitForNavigation([&] { browser_->LoadUrl(server_->Url("/nav-a")); }, 15000));
+  EXPECT_EQ(browser_->GetHttpStatus(), 200);
+  EXPECT_EQ(browser_->GetLoadFailReason(), "");
+}
+
+// Typed text and clicks come through the engine's input: the page's input,
+// change and click handlers see trusted events.
+TEST_F(WebBrowserTest, TypedTextAndClicksAreTrustedInput) {
+  server_->Serve("/typing", Page("text/html; charset=utf-8",
+                                 u8"<input id='name'><button id='other' style='margin-top:900px'>other</button>"
+                                 u8"<script>window.seen = [];"
+                                 u8"['input', 'change', 'click'].forEach(function(n){"
+                                 u8"document.addEventListener(n, function(e){"
+                                 u8"seen.push(n + ' ' + e.target.id + ' ' + e.isTrusted)}, true)})</script>"));
+  ASSERT_TRUE(Load("/typing"));
+  EXPECT_TRUE(browser_->TypeIntoElement("#name", "ab中"));
+  EXPECT_TRUE(browser_->ClickElement("button#other"));  // below the fold: scrolled to first
+  ASSERT_TRUE(PumpUntil([&] { return Eval("return seen.length") == "6"; })) << Eval("return seen.join('|')");
+  EXPECT_EQ(Eval("return seen.join('|')"),
+            "click name true|input name true|input name true|input name true|change name true|click other true");
+  EXPECT_EQ(Eval("return document.getElementById('name').value"), "ab中");
+  EXPECT_FALSE(browser_->ClickElement("#nowhere"));
+  EXPECT_FALSE(browser_->TypeIntoElement("#nowhere", "x"));
+  EXPECT_FALSE(browser_->ClickElement("#name'); throw 1; ('")) << "the selector stays a text";
+}
+
+// The selector family finds, counts, waits for, sets and reads elements by
+// CSS selector; a selector or text with quotes stays a text.
+TEST_F(WebBrowserTest, TheSelectorFamily) {
+  server_->Serve("/selectors", Page("text/html",
+                                    "<ul><li class=i>one</li><li class=i data-k=\"v'1\">two</li></ul>"
+                                    "<input id=box><script>window.changes = 0;"
+                                    "box.addEventListener('change', function(){ changes++ })</script>"));
+  ASSERT_TRUE(Load("/selectors"));
+  struct Count {
+    const char* selector;
+    int count;
+  } counts[] = {{"li.i", 2}, {"ul > li:nth-child(2)", 1}, {"#none", 0}, {"li[", 0}, {"li'); throw 1; ('", 0}};
+  for (const Count& c : counts) {
+    EXPECT_EQ(browser_->CountElements(c.selector), c.count) << c.selector;
+    EXPECT_EQ(browser_->ElementExists(c.selector), c.count > 0) << c.selector;
+  }
+  EXPECT_EQ(browser_->GetTextBySelector("li.i"), "one");
+  EXPECT_EQ(browser_->GetTextBySelector("#none"), "undefined");
+  EXPECT_EQ(browser_->GetAttributeBySelector("li[data-k]", "data-k"), "v'1");
+  EXPECT_EQ(browser_->GetAttributeBySelector("li.i", "data-k"), "undefined");
+  EXPECT_TRUE(browser_->SetValueBySelector("#box", "it's \\ \"中\""));
+  EXPECT_EQ(Eval("return box.value"), "it's \\ \"中\"");
+  EXPECT_EQ(Eval("return changes"), "1");
+  EXPECT_FALSE(browser_->SetValueBySelector("#none", "x"));
+  EXPECT_FALSE(browser_->WaitForSelector("#late", 300));
+  Eval("setTimeout(function(){ document.body.appendChild(document.createElement('p')).id = 'late' }, 100); return 1");
+  EXPECT_TRUE(browser_->WaitForSelector("#late", 15000));
+}
+
 TEST_F(WebBrowserTest, ADefaultStartUsesTheBrowsersDefaults) {
   const std::string folder = run_->Path() + "\\LocalStorage\\";
   EXPECT_EQ(browser_->view, host_->GetView());
@@ -451,20 +533,70 @@ TEST(WebBrowserLife, DestroyEndsTheViewAndTheEngineAndAStartBringsThemBack) {
   EXPECT_EQ(browser.EvaluateScript("return navigator.platform"), "Linux");
 }
 
-// Without a valid window no view is made; the object that started the engine
-// still stops it when it goes (and the engine writes its cookie file then).
-TEST(WebBrowserLife, AStartWithoutAWindowStillEndsTheEngineWithTheObject) {
+// With a window that is gone no view is made; the object that started the
+// engine still stops it when it goes (and the engine writes its cookie file
+// then).
+TEST(WebBrowserLife, AStartWithAWindowThatIsGoneStillEndsTheEngineWithTheObject) {
   RunFolder run;
   webview::WebViewHost host;
+  HWND gone = nullptr;
+  {
+    TestWindow window(40, 30, 320, 240);
+    gone = window.get();
+  }
+  ASSERT_FALSE(IsWindow(gone));
   {
     WebBrowser browser(host, run.Path());
     std::string storage, agent;
-    browser.Start(nullptr, "", "", storage, agent, false, false);
+    browser.Start(gone, "", "", storage, agent, false, false);
     EXPECT_EQ(browser.view, 0u);
     EXPECT_EQ(agent, kDefaultUserAgent);
     EXPECT_TRUE(webview::EngineBool(webview::node::wkeIsInitialize()));
   }
   EXPECT_FALSE(webview::EngineBool(webview::node::wkeIsInitialize()));
+}
+
+struct FinishLog {
+  std::vector<std::string> finished;
+};
+FinishLog* finishLog = nullptr;
+void WKE_CALL LogFinish(wkeWebView, void*, wkeString url, int result, wkeString reason) {
+  if (finishLog)
+    finishLog->finished.push_back(std::to_string(result) + "|" + webview::EngineStringToText(url) + "|" +
+                                  webview::EngineStringToText(reason));
+}
+void WKE_CALL LogTitle(wkeWebView, void* log, wkeString title) {
+  static_cast<FinishLog*>(log)->finished.push_back("title " + webview::EngineStringToText(title));
+}
+
+// A console program has no window: Start makes a hidden one of its own, the
+// view lives in it, and the routines registered before Start (the latest of
+// each event) are called once the view exists. The window goes with the view.
+TEST(WebBrowserLife, AStartWithoutAWindowMakesAHiddenOneAndKeepsEarlierRegistrations) {
+  RunFolder run;
+  HttpServer server;
+  server.Serve("/page", Page("text/html", "<title>hidden</title><p>no window</p>"));
+  webview::WebViewHost host;
+  FinishLog log;
+  finishLog = &log;
+  WebBrowser browser(host, run.Path());
+  browser.OnTitleChanged(&LogTitle, nullptr);  // replaced below, before Start
+  browser.OnTitleChanged(&LogTitle, &log);
+  browser.OnLoadingFinish(&LogFinish);
+  std::string storage, agent;
+  browser.Start(nullptr, server.Url("/page"), "", storage, agent, false, false);
+  ASSERT_NE(browser.view, 0u);
+  const HWND hidden = browser.GetHostWindow();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(IsWindowVisible(hidden));
+  ASSERT_TRUE(PumpUntil([&] { return browser.IsLoadingCompleted(); }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return std::find(log.finished.begin(), log.finished.end(), "title hidden") != log.finished.end(); }));
+  EXPECT_EQ(std::count(log.finished.begin(), log.finished.end(), "0|" + server.Url("/page") + "|"), 1);
+  EXPECT_EQ(browser.EvaluateScript("return innerWidth > 0 && innerHeight > 0"), "true") << "the page has a size";
+  browser.Destroy();
+  EXPECT_FALSE(IsWindow(hidden));
+  finishLog = nullptr;
 }
 
 }  // namespace

@@ -59,6 +59,44 @@ TEST_F(Network, LoadUrlEndRoutineSeesAndReplacesAHookedBody) {
   EXPECT_EQ(hooked.originalBody, "<html><head><title>original</title></head></html>");
 }
 
+// The main document's status and, for a load that failed, the browser's
+// reason; the error page the browser shows in its place changes neither.
+TEST_F(Network, ALoadTellsItsHttpStatusOrWhyItFailed) {
+  LocalHttpServer server([](const std::string& requestLine) {
+    if (requestLine.find("/missing") != std::string::npos)
+      return LocalHttpServer::Answer{404, "<html><body>not here</body></html>"};
+    return LocalHttpServer::Answer{200, "<html><body>here</body></html>"};
+  });
+  unsigned short closedPort = 0;
+  {
+    LocalHttpServer closed([](const std::string&) { return LocalHttpServer::Answer{}; });
+    closedPort = closed.Port();
+  }
+  const std::string site = "http://127.0.0.1:" + std::to_string(server.Port());
+  struct Case {
+    std::string url;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {site + "/page", 200, ""},
+      {site + "/missing", 404, ""},
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/", 0, "net::ERR_CONNECTION_REFUSED"},
+      {"http://127.0.0.1:6000/", 0, "net::ERR_UNSAFE_PORT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    host_.LoadUrl(c.url);
+    ASSERT_TRUE(PumpUntil([&] { return host_.IsLoadingCompleted() && host_.IsDocumentReady(); }));
+    EXPECT_EQ(host_.IsLoadingFailed(), !c.reason.empty());
+    EXPECT_EQ(host_.GetLoadFailReason(), c.reason);
+    EXPECT_EQ(host_.GetHttpStatus(), c.status);
+  }
+  ASSERT_TRUE(LoadPage(host_, "<html><body>ours</body></html>"));
+  EXPECT_EQ(host_.GetHttpStatus(), 0) << "HTML the program loaded came not over HTTP";
+  EXPECT_EQ(host_.GetLoadFailReason(), "");
+}
+
 TEST_F(Network, InputMethodWindowsFollowTheCaret) {
   ASSERT_TRUE(LoadPage(host_,
                        "<html><body style='margin:0'><input id='i' "
