@@ -1,5 +1,6 @@
 #include "facade/web_browser.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -198,7 +199,11 @@ bool WebBrowser::ClickElement(const std::string& selector) {
                      "return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
   const std::size_t comma = place.find(',');
   if (comma == std::string::npos) return false;
-  const int x = std::atoi(place.c_str()), y = std::atoi(place.c_str() + comma + 1);
+  // The page measures in CSS pixels; the view's input is in its own, more
+  // of them when the view is zoomed (Kelo_browser zooms on a high-DPI screen).
+  const float zoom = host_.GetZoomFactor() > 0 ? host_.GetZoomFactor() : 1.0f;
+  const int x = static_cast<int>(std::lround(std::atoi(place.c_str()) * zoom));
+  const int y = static_cast<int>(std::lround(std::atoi(place.c_str() + comma + 1) * zoom));
   const wkeWebView target = host_.GetView();
   webview::node::wkeFireMouseEvent(target, WM_MOUSEMOVE, x, y, 0);
   webview::node::wkeFireMouseEvent(target, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
