@@ -1,7 +1,10 @@
 // Exports: paint, and mouse, wheel and key input.
+#include <array>
+
 #include "engine/exports/export_guard.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/binding_payloads.h"
 #include "engine/view/editing.h"
 #include "engine/view/input_keys.h"
 
@@ -221,20 +224,8 @@ wkeRect WKE_CALL wkeGetCaretRect(wkeWebView id) {
   return FromView(id, wkeRect{0, 0, 0, 0}, [](View& view) {
     // Where the page last said its caret is: the input method starts at
     // once, whatever the page's script is doing.
-    const std::string& caret = view.Caret();
-    wkeRect rect{0, 0, 0, 0};
-    if (!caret.empty()) {
-      double zoom = view.settings.zoom;
-      int values[4] = {0, 0, 0, 0};
-      size_t start = 0;
-      for (int i = 0; i < 4; ++i) {
-        const size_t comma = caret.find(',', start);
-        values[i] = static_cast<int>(std::atof(caret.substr(start, comma - start).c_str()) * zoom);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-      rect = wkeRect{values[0], values[1], values[2], values[3]};
-    }
+    const std::array<int, 4> caret = payload::ScaledCaret(view.Caret(), view.settings.zoom);
+    const wkeRect rect{caret[0], caret[1], caret[2], caret[3]};
     return rect;
   });
 }
