@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/scope_guard.h"
 #include "engine/protocol/protocol_json.h"
 
 namespace engine {
@@ -55,6 +56,12 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   }
   wait.deadline = std::chrono::steady_clock::now() + timeout;
   wait.seenInterrupts = pending->interruptsAtStart;
+  // Whatever the wait throws (what runs while waiting is the program's),
+  // the command is no longer waited for.
+  auto forget = base::OnScopeExit([this, id] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.erase(id);
+  });
   CdpResult out;
   if (PumpUntilSettled(wait, out)) return Answered(wait, std::move(out));
   std::unique_lock<std::mutex> lock(mutex_);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/base64.h"
+#include "base/scope_guard.h"
 #include "engine/protocol/round_trip_trace.h"
 #include "engine/protocol/short_nap.h"
 #include "engine/protocol/websocket_frame.h"
@@ -211,6 +212,12 @@ void WebSocketClient::End(const std::string& why) {
 bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microseconds spin) {
   if (ended_ || closing_) return false;
   ++pumpers_;
+  // However this ends (a message's handler may throw), the reader thread
+  // must not stand aside for good: the count and the time are restored.
+  const auto pumped = base::OnScopeExit([this] {
+    lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    --pumpers_;
+  });
   std::string why;
   bool alive = true;
   {
@@ -221,8 +228,6 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
       // The reader thread is handling what came, perhaps the answer: the
       // caller looks again before waiting on a socket already emptied.
       lock.lock();
-      lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
-      --pumpers_;
       return !ended_;
     }
     size_t handled = 0;
@@ -257,8 +262,6 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
       alive = read != ReadResult::kEnded && HandleBuffered(handled, why);
     }
   }
-  lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
-  --pumpers_;
   if (!alive) End(why);
   return alive;
 }
