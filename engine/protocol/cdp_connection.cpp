@@ -186,6 +186,27 @@ void CdpConnection::OnMessage(const std::string& text) {
     changed_.notify_all();
 }
 
+void CdpConnection::OnOversized(const std::string& head, std::uint64_t size, std::uint64_t limit) {
+  // The browser writes an answer's id first: {"id":12,"result":...
+  static constexpr char kIdStart[] = "{\"id\":";
+  if (head.compare(0, sizeof(kIdStart) - 1, kIdStart) != 0) return;  // an event: nobody waits for it
+  std::int64_t id = 0;
+  std::size_t at = sizeof(kIdStart) - 1;
+  for (; at < head.size() && head[at] >= '0' && head[at] <= '9' && id < (std::int64_t{1} << 53); ++at)
+    id = id * 10 + (head[at] - '0');
+  if (at == sizeof(kIdStart) - 1) return;
+  std::map<std::int64_t, std::shared_ptr<Pending>> failed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = pending_.find(id);
+    if (it == pending_.end()) return;  // the caller gave up waiting
+    failed.insert(*it);
+    pending_.erase(it);
+  }
+  Fail(failed, "the answer of " + std::to_string(size) + " bytes is over the limit of " + std::to_string(limit) +
+                   " bytes a message may have");
+}
+
 void CdpConnection::Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

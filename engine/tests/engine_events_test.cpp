@@ -364,8 +364,8 @@ TEST_F(EventsTest, AHostilePageReachesNoHelperAndItsReportsArriveSane) {
   EXPECT_TRUE(WaitFor([&] { return !log.hovers.empty() && log.hovers.back() == server.Url("/next"); }));
   EXPECT_TRUE(WaitFor([&] { return wkeGetCursorInfoType(view) == WkeCursorInfoHand; }));
   Eval(view, L"var v = document.createElement('video'); v.src = '/clip.webm'; document.body.appendChild(v); return 1");
-  EXPECT_TRUE(WaitFor([&] { return !log.media.empty(); }));
-  if (!log.media.empty()) EXPECT_EQ(log.media.back(), server.Url("/clip.webm") + "|0x0|0");
+  ASSERT_TRUE(WaitFor([&] { return !log.media.empty(); }));
+  EXPECT_EQ(log.media.back(), server.Url("/clip.webm") + "|0x0|0");
 }
 
 TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
@@ -1115,6 +1115,41 @@ TEST_F(EventsTest, ASocks5ProxyWithLoginIsReachedThroughTheEnginesRelay) {
   EXPECT_GE(proxy.LoginsRefused(), 1);
   EXPECT_EQ(proxy.Relayed(), relayed);
   wkeDestroyWebView(proxied);
+}
+
+// ---- messages over the limit -------------------------------------------------
+
+// The engine started with a message limit of 1 MiB (the product's is
+// 64 MiB), so a script's answer can go over it.
+class MessageLimitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _putenv_s("KELO_ENGINE_MESSAGE_LIMIT", "1048576");
+    wkeInitialize();
+    _putenv_s("KELO_ENGINE_MESSAGE_LIMIT", "");
+    ASSERT_TRUE(wkeIsInitialize() & 0xFF) << "the engine did not start";
+    view = wkeCreateWebView();
+    ASSERT_NE(view, 0u);
+  }
+  void TearDown() override { wkeFinalize(); }
+
+  wkeWebView view = 0;
+};
+
+void WKE_CALL OnLimitTitle(wkeWebView, void* p, wkeString title) {
+  static_cast<std::vector<std::string>*>(p)->push_back(Text(title));
+}
+
+TEST_F(MessageLimitTest, AnAnswerOverTheLimitFailsItsCallAndTheConnectionGoesOn) {
+  std::vector<std::string> titles;
+  wkeOnTitleChanged(view, &OnLimitTitle, &titles);
+  wkeLoadHTMLW(view, L"<title>limit</title><p>limit</p>");
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 'z'.repeat(2 * 1024 * 1024)"), "undefined");
+  EXPECT_LT(GetTickCount() - start, 5000u) << "the call failed at once, not after its time-out";
+  EXPECT_EQ(Eval(view, L"return 'z'.repeat(1000).length"), "1000") << "the next call works";
+  Eval(view, L"document.title = 'after'; return 1");
+  EXPECT_TRUE(WaitFor([&] { return !titles.empty() && titles.back() == "after"; })) << "events arrive";
 }
 
 }  // namespace
