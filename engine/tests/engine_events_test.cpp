@@ -314,6 +314,24 @@ TEST_F(EventsTest, HalfAnEmojiInPageTextReadsAsAReplacementCharacter) {
   }));
 }
 
+// Without a new-window routine a page's window.open goes to its own view,
+// for web addresses only: the engine's navigation would take it where the
+// page's own could not (files, data, the browser's pages).
+TEST_F(EventsTest, AWindowOpenedWithoutARoutineFollowsOnlyWebAddresses) {
+  PageLog log;
+  wkeOnURLChanged(view, &OnUrl, &log);
+  server.Serve("/opener", Page("text/html", "<title>opener</title>"));
+  server.Serve("/web", Page("text/html", "<title>web</title>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/opener")));
+  for (const wchar_t* address : {L"data:text/html,<title>data</title>", L"file:///C:/windows/win.ini",
+                                 L"DATA:text/html,<title>upper</title>", L"chrome://version/"})
+    Eval(view, L"window.open('" + std::wstring(address) + L"'); return 1");
+  // The web address opened last: once it is shown, the others had their turn.
+  Eval(view, L"window.open('/web'); return 1");
+  ASSERT_TRUE(WaitFor([&] { return Eval(view, L"return document.title") == "web"; }));
+  for (const std::string& url : log.urls) EXPECT_EQ(url.rfind("http://", 0), 0u) << url;
+}
+
 // ---- a hostile page -----------------------------------------------------------
 
 struct WatchLog {
