@@ -9,7 +9,9 @@ namespace {
 // is given back.
 constexpr std::size_t kKeptCapacity = 1 << 20;
 
-struct FrameHead {
+}  // namespace
+
+struct WsFrameHead {
   bool final = true;
   WsOpcode opcode = WsOpcode::kText;
   bool masked = false;
@@ -18,7 +20,9 @@ struct FrameHead {
   std::uint64_t length = 0;
 };
 
-WsParse ReadHead(const std::string& buffer, std::size_t offset, FrameHead& head) {
+namespace {
+
+WsParse ReadHead(const std::string& buffer, std::size_t offset, WsFrameHead& head) {
   const std::size_t available = buffer.size() - offset;
   if (available < 2) return WsParse::kNeedMore;
   const auto* p = reinterpret_cast<const std::uint8_t*>(buffer.data() + offset);
@@ -47,7 +51,7 @@ WsParse ReadHead(const std::string& buffer, std::size_t offset, FrameHead& head)
   return WsParse::kFrame;
 }
 
-std::string Payload(const std::string& buffer, std::size_t at, std::size_t length, const FrameHead& head) {
+std::string Payload(const std::string& buffer, std::size_t at, std::size_t length, const WsFrameHead& head) {
   std::string payload = buffer.substr(at, length);
   if (head.masked)
     for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ head.mask[i & 3]);
@@ -71,6 +75,12 @@ void WsReader::Compact() {
   if (!inMessage_ && partial_.capacity() > kKeptCapacity) std::string().swap(partial_);
 }
 
+WsParse WsReader::Oversized(Item& item) {
+  item = {Item::Kind::kOversized, std::move(skippedHead_), skippedSize_};
+  skippedHead_.clear();
+  return WsParse::kFrame;
+}
+
 WsParse WsReader::Next(Item& item) {
   for (;;) {
     if (skip_ > 0) {
@@ -82,88 +92,84 @@ WsParse WsReader::Next(Item& item) {
         return WsParse::kNeedMore;
       }
       if (!skipping_) {
-        item = {Item::Kind::kOversized, std::move(skippedHead_), skippedSize_};
-        skippedHead_.clear();
         Compact();
-        return WsParse::kFrame;
+        return Oversized(item);
       }
     }
-    FrameHead head;
+    WsFrameHead head;
     const WsParse parsed = ReadHead(buffer_, offset_, head);
-    if (parsed == WsParse::kError) return parsed;
-    if (parsed == WsParse::kNeedMore) {
-      Compact();
-      return parsed;
-    }
-    const std::size_t payloadAt = offset_ + head.size;
-    if (!IsData(head.opcode)) {
-      // Control frames are small by the protocol's rule.
-      if (head.length > 125 || !head.final) return WsParse::kError;
-      if (buffer_.size() - payloadAt < head.length) {
-        Compact();
-        return WsParse::kNeedMore;
-      }
-      std::string payload = Payload(buffer_, payloadAt, static_cast<std::size_t>(head.length), head);
-      offset_ = payloadAt + static_cast<std::size_t>(head.length);
-      if (head.opcode == WsOpcode::kPing) {
-        item = {Item::Kind::kPing, std::move(payload), 0};
-        return WsParse::kFrame;
-      }
-      if (head.opcode == WsOpcode::kClose) {
-        item = {Item::Kind::kClose, std::move(payload), 0};
-        return WsParse::kFrame;
-      }
-      continue;  // a pong, or an opcode of no meaning here
-    }
-    const bool continuation = head.opcode == WsOpcode::kContinuation;
-    if (continuation != (inMessage_ || skipping_)) return WsParse::kError;  // fragments out of order
-    const std::uint64_t before = skipping_ ? skippedSize_ : (continuation ? partial_.size() : 0);
-    if (skipping_ || head.length > limit_ - std::min(before, limit_)) {
-      // Over the limit: only the message's first bytes are kept, to tell
-      // whose answer it was; they are waited for before anything changes.
-      const std::size_t have =
-          skipping_ ? skippedHead_.size() : std::min(kHeadBytes, continuation ? partial_.size() : std::size_t{0});
-      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes - have, head.length));
-      if (buffer_.size() - payloadAt < wanted) {
-        Compact();
-        return WsParse::kNeedMore;
-      }
-      if (!skipping_) {
-        skippedHead_ = partial_.substr(0, kHeadBytes);
-        std::string().swap(partial_);
-        inMessage_ = false;
-      }
-      skippedHead_ += Payload(buffer_, payloadAt, wanted, head);
-      skippedSize_ = before + head.length;
-      skipping_ = !head.final;
-      offset_ = payloadAt;
-      skip_ = head.length;
-      if (skip_ == 0 && !skipping_) {
-        item = {Item::Kind::kOversized, std::move(skippedHead_), skippedSize_};
-        skippedHead_.clear();
-        return WsParse::kFrame;
-      }
-      continue;
-    }
-    if (buffer_.size() - payloadAt < head.length) {
-      Compact();
-      return WsParse::kNeedMore;
-    }
-    std::string payload = Payload(buffer_, payloadAt, static_cast<std::size_t>(head.length), head);
-    offset_ = payloadAt + static_cast<std::size_t>(head.length);
-    if (!head.final) {
-      partial_ += payload;
-      inMessage_ = true;
-      continue;
-    }
-    if (continuation) {
-      payload = std::move(partial_) + payload;
-      partial_ = std::string();
-      inMessage_ = false;
-    }
-    item = {Item::Kind::kMessage, std::move(payload), 0};
+    if (parsed == WsParse::kNeedMore) Compact();
+    if (parsed != WsParse::kFrame) return parsed;
+    const std::optional<WsParse> taken = IsData(head.opcode) ? DataFrame(head, item) : ControlFrame(head, item);
+    if (!taken) continue;
+    if (*taken == WsParse::kNeedMore) Compact();
+    return *taken;
+  }
+}
+
+std::optional<WsParse> WsReader::ControlFrame(const WsFrameHead& head, Item& item) {
+  // Control frames are small by the protocol's rule.
+  if (head.length > 125 || !head.final) return WsParse::kError;
+  const std::size_t payloadAt = offset_ + head.size;
+  if (buffer_.size() - payloadAt < head.length) return WsParse::kNeedMore;
+  std::string payload = Payload(buffer_, payloadAt, static_cast<std::size_t>(head.length), head);
+  offset_ = payloadAt + static_cast<std::size_t>(head.length);
+  if (head.opcode == WsOpcode::kPing) {
+    item = {Item::Kind::kPing, std::move(payload), 0};
     return WsParse::kFrame;
   }
+  if (head.opcode == WsOpcode::kClose) {
+    item = {Item::Kind::kClose, std::move(payload), 0};
+    return WsParse::kFrame;
+  }
+  return std::nullopt;  // a pong, or an opcode of no meaning here
+}
+
+std::optional<WsParse> WsReader::DataFrame(const WsFrameHead& head, Item& item) {
+  const bool continuation = head.opcode == WsOpcode::kContinuation;
+  if (continuation != (inMessage_ || skipping_)) return WsParse::kError;  // fragments out of order
+  const std::uint64_t before = skipping_ ? skippedSize_ : (continuation ? partial_.size() : 0);
+  if (skipping_ || head.length > limit_ - std::min(before, limit_)) return SkipFrame(head, before, item);
+  const std::size_t payloadAt = offset_ + head.size;
+  if (buffer_.size() - payloadAt < head.length) return WsParse::kNeedMore;
+  std::string payload = Payload(buffer_, payloadAt, static_cast<std::size_t>(head.length), head);
+  offset_ = payloadAt + static_cast<std::size_t>(head.length);
+  if (!head.final) {
+    partial_ += payload;
+    inMessage_ = true;
+    return std::nullopt;
+  }
+  if (continuation) {
+    partial_ += payload;
+    payload = std::move(partial_);
+    partial_ = std::string();
+    inMessage_ = false;
+  }
+  item = {Item::Kind::kMessage, std::move(payload), 0};
+  return WsParse::kFrame;
+}
+
+std::optional<WsParse> WsReader::SkipFrame(const WsFrameHead& head, std::uint64_t before, Item& item) {
+  // Over the limit: only the message's first bytes are kept, to tell whose
+  // answer it was; they are waited for before anything changes.
+  const bool continuation = head.opcode == WsOpcode::kContinuation;
+  const std::size_t payloadAt = offset_ + head.size;
+  const std::size_t have =
+      skipping_ ? skippedHead_.size() : std::min(kHeadBytes, continuation ? partial_.size() : std::size_t{0});
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadBytes - have, head.length));
+  if (buffer_.size() - payloadAt < wanted) return WsParse::kNeedMore;
+  if (!skipping_) {
+    skippedHead_ = partial_.substr(0, kHeadBytes);
+    std::string().swap(partial_);
+    inMessage_ = false;
+  }
+  skippedHead_ += Payload(buffer_, payloadAt, wanted, head);
+  skippedSize_ = before + head.length;
+  skipping_ = !head.final;
+  offset_ = payloadAt;
+  skip_ = head.length;
+  if (skip_ == 0 && !skipping_) return Oversized(item);
+  return std::nullopt;
 }
 
 }  // namespace engine

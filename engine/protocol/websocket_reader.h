@@ -4,12 +4,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/protocol/websocket_frame.h"
 
 namespace engine {
+
+struct WsFrameHead;
 
 // The largest protocol message the engine takes. A 32-bit process has 2 GiB
 // of address space, fragmented by the system's and Wine's libraries; a
@@ -48,6 +51,13 @@ class WsReader {
  private:
   // Drops the bytes taken; lets go of the room a large message needed.
   void Compact();
+  // One frame whose head has been read: an item or what stops the reading,
+  // nullopt to read on.
+  std::optional<WsParse> ControlFrame(const WsFrameHead& head, Item& item);
+  std::optional<WsParse> DataFrame(const WsFrameHead& head, Item& item);
+  // A frame of a message over the limit; `before`: the message's bytes so far.
+  std::optional<WsParse> SkipFrame(const WsFrameHead& head, std::uint64_t before, Item& item);
+  WsParse Oversized(Item& item);
 
   std::uint64_t limit_;
   std::string buffer_;
