@@ -2,6 +2,7 @@
 // of the view whose page started them.
 #pragma once
 #include "engine/core/engine_events.h"
+#include "engine/network/download_files.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ class BrowserEvents final : public EngineEvents {
  private:
   void DownloadWillBegin(const Json& params);  // UI thread
   void DownloadProgress(const Json& params);   // UI thread
+  // Tells the view's saved routine of a download that ended.
+  void Saved(const DownloadFiles::Ended& ended);  // UI thread
 
   Engine& engine_;
 };

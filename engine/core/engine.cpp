@@ -1,6 +1,9 @@
 #include "engine/core/engine.h"
 
+#include <cstdlib>
+
 #include "base/base64.h"
+#include "base/exception_barrier.h"
 #include "engine/core/browser_events.h"
 #include "engine/core/engine_entry.h"
 #include "engine/core/fetch_events.h"
@@ -70,10 +73,23 @@ bool Engine::Connect(std::string& error) {
                                               if (instance_ != this) return;
                                               if (View* view = views_.Find(id)) view->OnFrame(std::move(frame));
                                             });
+  // Tests lower the limit to see an answer over it without making one of
+  // 64 MiB.
+  if (const char* limit = std::getenv("KELO_ENGINE_MESSAGE_LIMIT")) {
+    const unsigned long long bytes = std::strtoull(limit, nullptr, 10);
+    if (bytes > 0) socket_->SetMessageLimit(bytes);
+  }
   socket_->Start([this](const std::string& message) { connection_->OnMessage(message); },
                  [this](const std::string& why) {
                    connection_->OnClosed(why);
                    dispatcher_->Post([] {});  // wake the UI thread so waits notice
+                 },
+                 [this](const std::string& head, std::uint64_t size, std::uint64_t limit) {
+                   base::ReportEscaped("the browser's connection",
+                                       ("a message of " + std::to_string(size) +
+                                        " bytes was skipped: over the limit of " + std::to_string(limit) + " bytes")
+                                           .c_str());
+                   connection_->OnOversized(head, size, limit);
                  });
   // The browser's setup goes out at once and is handled in order, so the
   // last answer comes after the others: a browser still starting answers

@@ -25,12 +25,16 @@ using namespace engine;
 namespace {
 
 template <typename F>
-void Register(wkeWebView id, Routine<F> ViewRoutines::*member, F routine, void* param) {
-  WithView(id, [&](View& view) {
-    const bool needed = view.routines.NeedRequests();
-    (view.routines.*member).Set(routine, param);
-    if (view.routines.NeedRequests() != needed) view.UpdateFetch();
-  });
+void Register(wkeWebView id, Routine<F> ViewRoutines::*member, F routine, void* param,
+              const char* where = __builtin_FUNCTION()) {
+  WithView(
+      id,
+      [&](View& view) {
+        const bool needed = view.routines.NeedRequests();
+        (view.routines.*member).Set(routine, param);
+        if (view.routines.NeedRequests() != needed) view.UpdateFetch();
+      },
+      where);
 }
 
 }  // namespace

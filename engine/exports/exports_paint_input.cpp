@@ -1,7 +1,10 @@
 // Exports: paint, and mouse, wheel and key input.
+#include <array>
+
 #include "engine/exports/export_guard.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
+#include "engine/view/binding_payloads.h"
 #include "engine/view/editing.h"
 #include "engine/view/input_keys.h"
 
@@ -103,41 +106,45 @@ int WKE_CALL wkeFireMouseWheelEvent(wkeWebView id, int x, int y, int delta, unsi
 
 namespace {
 
-int FireKey(wkeWebView id, const char* type, unsigned virtualKey, unsigned flags) {
-  return FromView(id, 0, [&](View& view) {
-    const bool keyDown = std::string(type) == "rawKeyDown";
-    // The clipboard keys work on the Windows clipboard; the page's own key
-    // bindings would use the browser's, which no other program sees.
-    const ClipboardCommand clipboard =
-        keyDown ? ClipboardCommandOfKey(virtualKey, KeyHeld(VK_CONTROL), KeyHeld(VK_SHIFT), KeyHeld(VK_MENU))
-                : ClipboardCommand::kNone;
-    if (clipboard != ClipboardCommand::kNone) {
-      RunClipboardCommand(view, clipboard);
-      return 1;
-    }
-    KeyNames names = DescribeVirtualKey(virtualKey, KeyHeld(VK_SHIFT));
-    int location = 0;
-    // Keys of the extended block: the right-hand Control and Alt, the
-    // keypad's Enter.
-    if (flags & 0x100) {
-      if (virtualKey == VK_CONTROL) names.code = "ControlRight", location = 2;
-      if (virtualKey == VK_MENU) names.code = "AltRight", location = 2;
-      if (virtualKey == VK_RETURN) names.code = "NumpadEnter", location = 3;
-    } else if (virtualKey == VK_CONTROL || virtualKey == VK_MENU || virtualKey == VK_SHIFT) {
-      location = 1;
-    }
-    Json params = {{"type", type},
-                   {"windowsVirtualKeyCode", virtualKey},
-                   {"nativeVirtualKeyCode", virtualKey},
-                   {"key", names.key},
-                   {"code", names.code},
-                   {"location", location},
-                   {"modifiers", CurrentModifiers()},
-                   // The previous-state bit is always set on a key-up; only
-                   // a key-down with it is a repeat.
-                   {"autoRepeat", keyDown && (flags & 0x4000) != 0}};
-    return Dispatch(view, cdp::kInputDispatchKeyEvent, std::move(params)) ? 1 : 0;
-  });
+int FireKey(wkeWebView id, const char* type, unsigned virtualKey, unsigned flags,
+            const char* where = __builtin_FUNCTION()) {
+  return FromView(
+      id, 0,
+      [&](View& view) {
+        const bool keyDown = std::string(type) == "rawKeyDown";
+        // The clipboard keys work on the Windows clipboard; the page's own key
+        // bindings would use the browser's, which no other program sees.
+        const ClipboardCommand clipboard =
+            keyDown ? ClipboardCommandOfKey(virtualKey, KeyHeld(VK_CONTROL), KeyHeld(VK_SHIFT), KeyHeld(VK_MENU))
+                    : ClipboardCommand::kNone;
+        if (clipboard != ClipboardCommand::kNone) {
+          RunClipboardCommand(view, clipboard);
+          return 1;
+        }
+        KeyNames names = DescribeVirtualKey(virtualKey, KeyHeld(VK_SHIFT));
+        int location = 0;
+        // Keys of the extended block: the right-hand Control and Alt, the
+        // keypad's Enter.
+        if (flags & 0x100) {
+          if (virtualKey == VK_CONTROL) names.code = "ControlRight", location = 2;
+          if (virtualKey == VK_MENU) names.code = "AltRight", location = 2;
+          if (virtualKey == VK_RETURN) names.code = "NumpadEnter", location = 3;
+        } else if (virtualKey == VK_CONTROL || virtualKey == VK_MENU || virtualKey == VK_SHIFT) {
+          location = 1;
+        }
+        Json params = {{"type", type},
+                       {"windowsVirtualKeyCode", virtualKey},
+                       {"nativeVirtualKeyCode", virtualKey},
+                       {"key", names.key},
+                       {"code", names.code},
+                       {"location", location},
+                       {"modifiers", CurrentModifiers()},
+                       // The previous-state bit is always set on a key-up; only
+                       // a key-down with it is a repeat.
+                       {"autoRepeat", keyDown && (flags & 0x4000) != 0}};
+        return Dispatch(view, cdp::kInputDispatchKeyEvent, std::move(params)) ? 1 : 0;
+      },
+      where);
 }
 
 }  // namespace
@@ -221,20 +228,8 @@ wkeRect WKE_CALL wkeGetCaretRect(wkeWebView id) {
   return FromView(id, wkeRect{0, 0, 0, 0}, [](View& view) {
     // Where the page last said its caret is: the input method starts at
     // once, whatever the page's script is doing.
-    const std::string& caret = view.Caret();
-    wkeRect rect{0, 0, 0, 0};
-    if (!caret.empty()) {
-      double zoom = view.settings.zoom;
-      int values[4] = {0, 0, 0, 0};
-      size_t start = 0;
-      for (int i = 0; i < 4; ++i) {
-        const size_t comma = caret.find(',', start);
-        values[i] = static_cast<int>(std::atof(caret.substr(start, comma - start).c_str()) * zoom);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-      rect = wkeRect{values[0], values[1], values[2], values[3]};
-    }
+    const std::array<int, 4> caret = payload::ScaledCaret(view.Caret(), view.settings.zoom);
+    const wkeRect rect{caret[0], caret[1], caret[2], caret[3]};
     return rect;
   });
 }

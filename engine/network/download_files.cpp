@@ -28,17 +28,34 @@ bool MakeFolder(const std::string& folder) {
 
 }  // namespace
 
-void DownloadFiles::Begin(const std::string& guid, std::uint32_t view, std::string url, std::string suggestedName) {
-  pending_[guid] = Pending{view, std::move(url), SafeFileName(suggestedName), false};
+void DownloadFiles::Begin(const std::string& guid, std::uint32_t view, std::string url, std::string suggestedName,
+                          bool asking) {
+  pending_[guid] = Pending{view, std::move(url), SafeFileName(suggestedName), false, asking, {}};
 }
 
-void DownloadFiles::Refuse(const std::string& guid) {
+std::optional<DownloadFiles::Ended> DownloadFiles::Decided(const std::string& guid, bool allowed) {
   const auto it = pending_.find(guid);
-  if (it != pending_.end()) it->second.refused = true;
+  if (it == pending_.end()) return std::nullopt;
+  it->second.asking = false;
+  it->second.refused = !allowed;
+  const std::string ended = it->second.endedState;
+  if (ended.empty()) return std::nullopt;  // the browser's news comes later
+  return Finish(guid, ended);
 }
 
 std::optional<DownloadFiles::Ended> DownloadFiles::Progress(const std::string& guid, const std::string& state) {
   if (state != "completed" && state != "canceled") return std::nullopt;
+  const auto it = pending_.find(guid);
+  if (it == pending_.end()) return std::nullopt;
+  if (it->second.asking) {
+    // Nothing reaches a folder, nor the program, before it has answered.
+    it->second.endedState = state;
+    return std::nullopt;
+  }
+  return Finish(guid, state);
+}
+
+std::optional<DownloadFiles::Ended> DownloadFiles::Finish(const std::string& guid, const std::string& state) {
   auto entry = pending_.extract(guid);
   if (entry.empty()) return std::nullopt;
   const Pending& download = entry.mapped();

@@ -27,18 +27,23 @@ class DownloadFiles {
   void SetFolder(std::string folder) { folder_ = std::move(folder); }
 
   // A download the browser began for a view (0: for no view of ours).
-  void Begin(const std::string& guid, std::uint32_t view, std::string url, std::string suggestedName);
-  // The program refused it: whatever the browser still saves is deleted.
-  void Refuse(const std::string& guid);
+  // `asking`: the program's routine decides on it; until it has, the
+  // download stays staged whatever the browser reports.
+  void Begin(const std::string& guid, std::uint32_t view, std::string url, std::string suggestedName,
+             bool asking = false);
 
   struct Ended {
     std::uint32_t view = 0;
     std::string url;
     std::string path;  // where the file is (Windows path, UTF-8); empty when it was not saved
   };
+  // The program's answer. Refused, whatever the browser saved or still
+  // saves is deleted. Allowed, a download that ended while the routine
+  // decided is put in place now: what ended, as Progress gives it.
+  std::optional<Ended> Decided(const std::string& guid, bool allowed);
   // The browser's news of a download ("inProgress", "completed",
   // "canceled"); a complete one is moved into place. What ended, unless it
-  // is still running, unknown or refused.
+  // is still running, being decided on, unknown or refused.
   std::optional<Ended> Progress(const std::string& guid, const std::string& state);
 
  private:
@@ -47,7 +52,10 @@ class DownloadFiles {
     std::string url;
     std::string name;
     bool refused = false;
+    bool asking = false;     // the routine has not answered yet
+    std::string endedState;  // "completed" or "canceled", held while the routine decides
   };
+  std::optional<Ended> Finish(const std::string& guid, const std::string& state);
   // Moves the staged file of `guid` into the downloads folder; its new path,
   // or empty when it could not be put there.
   std::string PutInPlace(const std::string& guid, const std::string& name) const;

@@ -69,6 +69,9 @@ std::string GuardCommandLine(int port, const std::string& token, const std::stri
   std::string script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) + " || exit 1; echo " + token + " >&3; " +
                        ShellQuote(browser);
   for (const auto& argument : arguments) script += " " + ShellQuote(argument);
+  // Chromium on Linux refuses to start as root with its sandbox on; as any
+  // other user it keeps the sandbox.
+  script += " $([ \"$(id -u)\" = 0 ] && echo --no-sandbox)";
   // A browser that ends by itself ends the guard too, which closes its
   // connection: a browser that cannot start is known at once rather than
   // by a port that never opens.

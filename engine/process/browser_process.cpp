@@ -56,8 +56,9 @@ std::string ConfiguredBrowser() {
 }
 
 std::vector<std::string> BrowserFlags(const std::string& userDataDir) {
+  // No --no-sandbox: the browser's sandbox stays on wherever it can run
+  // with it (see GuardCommandLine for the one place it cannot).
   return {"--headless",
-          "--no-sandbox",
           "--disable-gpu",
           "--disable-quic",
           "--no-first-run",

@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/scope_guard.h"
 #include "engine/protocol/protocol_json.h"
 
 namespace engine {
@@ -55,6 +56,12 @@ CdpResult CdpConnection::Call(const std::string& method, Json params, const std:
   }
   wait.deadline = std::chrono::steady_clock::now() + timeout;
   wait.seenInterrupts = pending->interruptsAtStart;
+  // Whatever the wait throws (what runs while waiting is the program's),
+  // the command is no longer waited for.
+  auto forget = base::OnScopeExit([this, id] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.erase(id);
+  });
   CdpResult out;
   if (PumpUntilSettled(wait, out)) return Answered(wait, std::move(out));
   std::unique_lock<std::mutex> lock(mutex_);
@@ -177,6 +184,27 @@ void CdpConnection::OnMessage(const std::string& text) {
     pending->completion(std::move(result));
   else
     changed_.notify_all();
+}
+
+void CdpConnection::OnOversized(const std::string& head, std::uint64_t size, std::uint64_t limit) {
+  // The browser writes an answer's id first: {"id":12,"result":...
+  static constexpr char kIdStart[] = "{\"id\":";
+  if (head.compare(0, sizeof(kIdStart) - 1, kIdStart) != 0) return;  // an event: nobody waits for it
+  std::int64_t id = 0;
+  std::size_t at = sizeof(kIdStart) - 1;
+  for (; at < head.size() && head[at] >= '0' && head[at] <= '9' && id < (std::int64_t{1} << 53); ++at)
+    id = id * 10 + (head[at] - '0');
+  if (at == sizeof(kIdStart) - 1) return;
+  std::map<std::int64_t, std::shared_ptr<Pending>> failed;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = pending_.find(id);
+    if (it == pending_.end()) return;  // the caller gave up waiting
+    failed.insert(*it);
+    pending_.erase(it);
+  }
+  Fail(failed, "the answer of " + std::to_string(size) + " bytes is over the limit of " + std::to_string(limit) +
+                   " bytes a message may have");
 }
 
 void CdpConnection::Fail(std::map<std::int64_t, std::shared_ptr<Pending>>& failed, const std::string& why) {

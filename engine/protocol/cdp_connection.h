@@ -84,6 +84,9 @@ class CdpConnection {
 
   // Reader-thread entry points.
   void OnMessage(const std::string& text);
+  // A message over the transport's limit was skipped: the command it
+  // answered (read from its first bytes) fails, saying why.
+  void OnOversized(const std::string& head, std::uint64_t size, std::uint64_t limit);
   void OnClosed(const std::string& why);
 
   bool IsClosed() const;

@@ -37,6 +37,7 @@ inline constexpr char kNetworkSetBlockedURLs[] = "Network.setBlockedURLs";
 inline constexpr char kNetworkSetCacheDisabled[] = "Network.setCacheDisabled";
 inline constexpr char kPageAddScriptToEvaluateOnNewDocument[] = "Page.addScriptToEvaluateOnNewDocument";
 inline constexpr char kPageCaptureScreenshot[] = "Page.captureScreenshot";
+inline constexpr char kPageCreateIsolatedWorld[] = "Page.createIsolatedWorld";
 inline constexpr char kPageEnable[] = "Page.enable";
 inline constexpr char kPageGetFrameTree[] = "Page.getFrameTree";
 inline constexpr char kPageGetLayoutMetrics[] = "Page.getLayoutMetrics";

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/base64.h"
+#include "base/scope_guard.h"
 #include "engine/protocol/round_trip_trace.h"
 #include "engine/protocol/short_nap.h"
 #include "engine/protocol/websocket_frame.h"
@@ -99,17 +100,19 @@ std::unique_ptr<WebSocketClient> WebSocketClient::Connect(int port, const std::s
 
 WebSocketClient::WebSocketClient(base::UniqueSocket socket, std::string leftover)
     : socket_(std::move(socket)),
-      buffer_(std::move(leftover)),
       block_(1 << 18),
-      maskSeed_(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+      maskSeed_(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
+  incoming_.Append(leftover);
+}
 
 WebSocketClient::~WebSocketClient() { Close(); }
 
-void WebSocketClient::Start(MessageHandler onMessage, CloseHandler onClosed) {
+void WebSocketClient::Start(MessageHandler onMessage, CloseHandler onClosed, OversizeHandler onOversized) {
   u_long nonBlocking = 1;
   ioctlsocket(socket_.Get(), FIONBIO, &nonBlocking);
   onMessage_ = std::move(onMessage);
   onClosed_ = std::move(onClosed);
+  onOversized_ = std::move(onOversized);
   reader_ = std::thread([this] { ReadLoop(); });
 }
 
@@ -134,48 +137,42 @@ void WebSocketClient::Close() {
 
 bool WebSocketClient::HandleBuffered(size_t& handled, std::string& why) {
   for (;;) {
-    WsFrame frame;
-    const WsParse parsed = TakeFrame(buffer_, offset_, frame);
+    WsReader::Item item;
+    const WsParse parsed = incoming_.Next(item);
     if (parsed == WsParse::kError) {
       why = "malformed frame";
       return false;
     }
-    if (parsed != WsParse::kFrame) break;
-    if (frame.opcode == WsOpcode::kClose) {
-      why = "the browser closed the connection";
-      return false;
-    }
-    if (frame.opcode == WsOpcode::kPing) {
-      std::lock_guard<std::mutex> lock(sendMutex_);
-      std::string pong;
-      AppendClientFrame(WsOpcode::kPong, frame.payload, maskSeed_, pong);
-      SendAll(socket_.Get(), pong.data(), pong.size());
-      continue;
-    }
-    std::string message;
-    bool error = false;
-    if (assembler_.Add(std::move(frame), message, error)) {
-      ++handled;
-      onMessage_(message);
-    }
-    if (error) {
-      why = "bad fragment order";
-      return false;
+    if (parsed != WsParse::kFrame) return true;
+    switch (item.kind) {
+      case WsReader::Item::Kind::kClose:
+        why = "the browser closed the connection";
+        return false;
+      case WsReader::Item::Kind::kPing: {
+        std::lock_guard<std::mutex> lock(sendMutex_);
+        std::string pong;
+        AppendClientFrame(WsOpcode::kPong, item.text, maskSeed_, pong);
+        SendAll(socket_.Get(), pong.data(), pong.size());
+        break;
+      }
+      case WsReader::Item::Kind::kOversized:
+        // Counted as handled: the call it answered has failed with it.
+        ++handled;
+        if (onOversized_) onOversized_(item.text, item.size, incoming_.Limit());
+        break;
+      case WsReader::Item::Kind::kMessage:
+        ++handled;
+        onMessage_(item.text);
+        break;
     }
   }
-  // Drop what was consumed before more is read.
-  if (offset_ > 0) {
-    buffer_.erase(0, offset_);
-    offset_ = 0;
-  }
-  return true;
 }
 
 WebSocketClient::ReadResult WebSocketClient::ReadOnce(std::string& why, bool afterSleep) {
   const int n = recv(socket_.Get(), block_.data(), static_cast<int>(block_.size()), 0);
   if (n > 0) {
     RoundTripTrace::NoteRead(std::this_thread::get_id() != reader_.get_id(), afterSleep);
-    buffer_.append(block_.data(), static_cast<size_t>(n));
+    incoming_.Append(std::string_view(block_.data(), static_cast<size_t>(n)));
     return ReadResult::kRead;
   }
   if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && !closing_) return ReadResult::kNothing;
@@ -211,6 +208,12 @@ void WebSocketClient::End(const std::string& why) {
 bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microseconds spin) {
   if (ended_ || closing_) return false;
   ++pumpers_;
+  // However this ends (a message's handler may throw), the reader thread
+  // must not stand aside for good: the count and the time are restored.
+  const auto pumped = base::OnScopeExit([this] {
+    lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    --pumpers_;
+  });
   std::string why;
   bool alive = true;
   {
@@ -221,8 +224,6 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
       // The reader thread is handling what came, perhaps the answer: the
       // caller looks again before waiting on a socket already emptied.
       lock.lock();
-      lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
-      --pumpers_;
       return !ended_;
     }
     size_t handled = 0;
@@ -257,8 +258,6 @@ bool WebSocketClient::Pump(std::chrono::microseconds wait, std::chrono::microsec
       alive = read != ReadResult::kEnded && HandleBuffered(handled, why);
     }
   }
-  lastPump_ = std::chrono::steady_clock::now().time_since_epoch().count();
-  --pumpers_;
   if (!alive) End(why);
   return alive;
 }

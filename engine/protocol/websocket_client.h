@@ -20,6 +20,7 @@
 #include "base/win_handles.h"
 #include "engine/protocol/cdp_connection.h"
 #include "engine/protocol/websocket_frame.h"
+#include "engine/protocol/websocket_reader.h"
 
 namespace engine {
 
@@ -40,6 +41,8 @@ class WebSocketClient : public MessageSender {
  public:
   using MessageHandler = std::function<void(const std::string& message)>;
   using CloseHandler = std::function<void(const std::string& why)>;
+  // A message over the limit, skipped: its first bytes, its size, the limit.
+  using OversizeHandler = std::function<void(const std::string& head, std::uint64_t size, std::uint64_t limit)>;
 
   // Connects to ws://127.0.0.1:port/path; null with `error` set on failure.
   static std::unique_ptr<WebSocketClient> Connect(int port, const std::string& path, std::string& error);
@@ -50,8 +53,11 @@ class WebSocketClient : public MessageSender {
 
   // Starts the reader thread. Messages are handled one at a time, in
   // order, on whichever thread reads them. `onClosed` is called once when
-  // the socket closes for any reason.
-  void Start(MessageHandler onMessage, CloseHandler onClosed);
+  // the socket closes for any reason. A message over the limit is skipped
+  // as it arrives and told to `onOversized`.
+  void Start(MessageHandler onMessage, CloseHandler onClosed, OversizeHandler onOversized = {});
+  // The largest message taken (kMaxMessageBytes unless set); before Start.
+  void SetMessageLimit(std::uint64_t bytes) { incoming_.SetLimit(bytes); }
   bool Send(const std::string& message) override;
   bool Pump(std::chrono::microseconds wait, std::chrono::microseconds spin) override;
   // Ends the connection and waits for the reader thread.
@@ -79,14 +85,13 @@ class WebSocketClient : public MessageSender {
   WinsockScope winsock_;
   base::UniqueSocket socket_;
   std::mutex readMutex_;  // one thread reads and handles messages at a time
-  std::string buffer_;    // bytes read past the handshake
-  size_t offset_ = 0;     // of the first byte not yet parsed
-  WsMessageAssembler assembler_;
+  WsReader incoming_;     // bytes read past the handshake, taken as messages
   std::vector<char> block_;
   std::mutex sendMutex_;
   std::thread reader_;
   MessageHandler onMessage_;
   CloseHandler onClosed_;
+  OversizeHandler onOversized_;
   std::atomic<bool> closing_{false};
   std::atomic<bool> ended_{false};
   // Threads reading in Pump, and when the last one stopped (steady clock

@@ -113,6 +113,21 @@ TEST_F(Fixture, InterruptRunsTheWaitersWorkAndNestedCallsComplete) {
   EXPECT_GE(drained.load(), 1);
 }
 
+TEST_F(Fixture, AnAnswerOverTheLimitFailsItsCallWithTheReason) {
+  std::thread browserSide([&] {
+    const Json sent = browser.WaitForSent(0);
+    // Heads of messages that answer nothing waited for change nothing.
+    connection.OnOversized(R"({"method":"Page.screencastFrame","params":{)", 99, 10);
+    connection.OnOversized(R"({"id":99999,"result":{)", 99, 10);
+    connection.OnOversized(R"({"id":)", 99, 10);
+    connection.OnOversized("{\"id\":" + std::to_string(sent["id"].get<std::int64_t>()) + ",\"result\":{\"resu", 99, 10);
+  });
+  const CdpResult big = connection.Call("Big", Json::object(), "", std::chrono::seconds(10));
+  browserSide.join();
+  EXPECT_FALSE(big.ok);
+  EXPECT_EQ(big.error, "the answer of 99 bytes is over the limit of 10 bytes a message may have");
+}
+
 TEST_F(Fixture, TimeoutsAndGarbageAreFailuresNotCrashes) {
   EXPECT_FALSE(connection.Call("Never", Json::object(), "", std::chrono::milliseconds(50)).ok);
   for (const char* garbage : {"", "{", "[]", "{\"id\":\"x\"}", "{\"method\":5}", "{\"id\":999,\"result\":{}}"})

@@ -43,6 +43,9 @@ int main() {
   std::string unixUserDataDir;
   const std::vector<std::string> arguments = Arguments(unixUserDataDir);
   if (unixUserDataDir.empty()) return 2;  // a guard must not remove what it was not given
+  // A Windows Chrome runs with its sandbox: the engine never turns it off there.
+  for (const std::string& argument : arguments)
+    if (argument == "--no-sandbox") return 5;
   engine::GuardListener listener;
   const std::string token = engine::RandomToken();
   std::wstring line =

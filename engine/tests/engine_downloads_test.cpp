@@ -179,4 +179,84 @@ TEST_F(DownloadsTest, LandWhereTheProgramSaysAndItLearnsTheirPaths) {
   }
 }
 
+// What a download routine does before it refuses.
+enum class BeforeRefusing { kNothing, kCallsTheEngine, kShowsADialog };
+
+struct Refusing {
+  wkeWebView view = 0;
+  BeforeRefusing before = BeforeRefusing::kNothing;
+  int asked = 0;
+  std::vector<std::string> saved;
+};
+
+// Closes the routine's message box after a while of its modal loop, in
+// which the engine's news is handled as in any message loop.
+int dialogTicks = 0;
+void CALLBACK CloseDialogLater(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (++dialogTicks < 25) return;
+  KillTimer(nullptr, timer);
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wstring(name) == L"#32770") PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+      },
+      0);
+}
+
+int WKE_CALL RefuseAfterwards(wkeWebView, void* p, const char*) {
+  auto* refusing = static_cast<Refusing*>(p);
+  ++refusing->asked;
+  if (refusing->before == BeforeRefusing::kCallsTheEngine) {
+    // The browser has the file's answer already: it finishes the small
+    // file while these calls wait on it.
+    for (int i = 0; i < 50; ++i) Eval(refusing->view, L"return 1");
+  } else if (refusing->before == BeforeRefusing::kShowsADialog) {
+    dialogTicks = 0;
+    SetTimer(nullptr, 0, 20, &CloseDialogLater);
+    MessageBoxW(nullptr, L"Save this file?", L"download", MB_OK);
+  }
+  return 0;
+}
+
+void WKE_CALL RefusedButSaved(wkeWebView, void* p, const char* url, const wchar_t*) {
+  static_cast<Refusing*>(p)->saved.push_back(url);
+}
+
+TEST_F(DownloadsTest, ARefusedDownloadStaysUnsavedHoweverLongItsRoutineTookToDecide) {
+  ScratchFolder scratch;
+  const std::wstring folder = Wide(scratch.Path());
+  wkeSetDownloadFolder(folder.c_str());
+  Refusing refusing;
+  refusing.view = view;
+  wkeOnDownload(view, &RefuseAfterwards, &refusing);
+  wkeOnDownloadSaved(view, &RefusedButSaved, &refusing);
+  const struct {
+    const char* what;
+    BeforeRefusing before;
+  } cases[] = {{"refused at once", BeforeRefusing::kNothing},
+               {"refused after calls into the engine", BeforeRefusing::kCallsTheEngine},
+               {"refused after a modal dialog", BeforeRefusing::kShowsADialog}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = "/refused" + std::to_string(++n) + ".bin";
+    ServeAttachment(server, path, "attachment; filename=refused.bin", "small file");
+    refusing.before = c.before;
+    const int asked = refusing.asked;
+    ClickDownload(view, path);
+    ASSERT_TRUE(WaitFor([&] { return refusing.asked == asked + 1; }));
+  }
+  // A download let through after them: once it is saved, the browser's
+  // news of those before it has been handled too.
+  wkeOnDownload(view, nullptr, nullptr);
+  ServeAttachment(server, "/allowed.bin", "attachment; filename=allowed.bin", "allowed");
+  ClickDownload(view, "/allowed.bin");
+  ASSERT_TRUE(WaitFor([&] { return !refusing.saved.empty(); }));
+  EXPECT_EQ(refusing.saved, std::vector<std::string>{server.Url("/allowed.bin")});
+  EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"allowed.bin"});
+}
+
 }  // namespace

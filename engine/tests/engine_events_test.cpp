@@ -315,6 +315,78 @@ TEST_F(EventsTest, HalfAnEmojiInPageTextReadsAsAReplacementCharacter) {
   }));
 }
 
+// Without a new-window routine a page's window.open goes to its own view,
+// for web addresses only: the engine's navigation would take it where the
+// page's own could not (files, data, the browser's pages).
+TEST_F(EventsTest, AWindowOpenedWithoutARoutineFollowsOnlyWebAddresses) {
+  PageLog log;
+  wkeOnURLChanged(view, &OnUrl, &log);
+  server.Serve("/opener", Page("text/html", "<title>opener</title>"));
+  server.Serve("/web", Page("text/html", "<title>web</title>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/opener")));
+  for (const wchar_t* address : {L"data:text/html,<title>data</title>", L"file:///C:/windows/win.ini",
+                                 L"DATA:text/html,<title>upper</title>", L"chrome://version/"})
+    Eval(view, L"window.open('" + std::wstring(address) + L"'); return 1");
+  // The web address opened last: once it is shown, the others had their turn.
+  Eval(view, L"window.open('/web'); return 1");
+  ASSERT_TRUE(WaitFor([&] { return Eval(view, L"return document.title") == "web"; }));
+  for (const std::string& url : log.urls) EXPECT_EQ(url.rfind("http://", 0), 0u) << url;
+}
+
+// ---- a hostile page -----------------------------------------------------------
+
+struct WatchLog {
+  std::vector<std::string> titles, hovers, media;
+};
+void WKE_CALL OnWatchTitle(wkeWebView, void* p, wkeString title) {
+  static_cast<WatchLog*>(p)->titles.push_back(Text(title));
+}
+void WKE_CALL OnWatchHover(wkeWebView, void* p, wkeString url) {
+  static_cast<WatchLog*>(p)->hovers.push_back(Text(url));
+}
+void WKE_CALL OnWatchMedia(wkeWebView, void* p, const char* url, wkeMediaLoadInfo* info) {
+  static_cast<WatchLog*>(p)->media.push_back(std::string(url ? url : "<null>") + "|" + std::to_string(info->width) +
+                                             "x" + std::to_string(info->height) + "|" +
+                                             std::to_string(static_cast<long long>(info->duration)));
+}
+
+// A page calls every function of its window whose name begins with "__",
+// each with every kind of wrong payload: it finds none of the engine's, the
+// host goes on, and what the page does still reaches the routines, sanely.
+TEST_F(EventsTest, AHostilePageReachesNoHelperAndItsReportsArriveSane) {
+  WatchLog log;
+  wkeOnTitleChanged(view, &OnWatchTitle, &log);
+  wkeOnMouseOverUrlChanged(view, &OnWatchHover, &log);
+  wkeOnWillMediaLoad(view, &OnWatchMedia, &log);
+  server.Serve("/hostile", Page("text/html",
+                                "<title>hostile</title><a href='/next' style='position:fixed;left:0;"
+                                "top:0;width:100px;height:100px;display:block'>link</a>"));
+  ASSERT_TRUE(LoadAndWait(view, server.Url("/hostile")));
+  const std::string found = Eval(view,
+                                 LR"(
+    var bad = [null, undefined, 7, 1e300, NaN, -Infinity, {}, [], '', '{', 'null', '[1,2]',
+               '{"url":7,"width":"x","height":1e300,"duration":null}', '{"width":-1e300,"duration":1e300}',
+               '1e300,NaN,-1e300,x', ',,,', 'x'.repeat(10 * 1024 * 1024)];
+    var found = Object.getOwnPropertyNames(window).filter(function (n) {
+      try { return n.indexOf('__') === 0 && typeof window[n] === 'function'; } catch (e) { return false; }
+    });
+    found.forEach(function (n) { bad.forEach(function (b) { try { window[n](b); } catch (e) {} }); });
+    return found.join(',');)");
+  EXPECT_EQ(found, "") << "helpers the page can call";
+  EXPECT_EQ(Eval(view, L"return 6 * 7"), "42") << "the host goes on";
+
+  // What the page reports of itself arrives, within bounds.
+  Eval(view, L"document.title = 'y'.repeat(10 * 1024 * 1024); return 1");
+  EXPECT_TRUE(WaitFor([&] { return !log.titles.empty() && log.titles.back() == std::string(4096, 'y'); }))
+      << (log.titles.empty() ? 0 : log.titles.back().size()) << " bytes of title";
+  wkeFireMouseEvent(view, WM_MOUSEMOVE, 50, 50, 0);
+  EXPECT_TRUE(WaitFor([&] { return !log.hovers.empty() && log.hovers.back() == server.Url("/next"); }));
+  EXPECT_TRUE(WaitFor([&] { return wkeGetCursorInfoType(view) == WkeCursorInfoHand; }));
+  Eval(view, L"var v = document.createElement('video'); v.src = '/clip.webm'; document.body.appendChild(v); return 1");
+  ASSERT_TRUE(WaitFor([&] { return !log.media.empty(); }));
+  EXPECT_EQ(log.media.back(), server.Url("/clip.webm") + "|0x0|0");
+}
+
 TEST_F(EventsTest, NavigationCanBeCancelledAndNewWindowsGoToTheRoutinesView) {
   PageLog log;
   server.Serve("/start", Page("text/html", "<a id=a href='/next'>next</a><a id=b target=_blank href='/popup'>p</a>"));
@@ -1110,6 +1182,41 @@ TEST_F(EventsTest, AFailedLoadStaysFailedWhileTheErrorPageShows) {
     EXPECT_EQ(reason ? reason : "<null>", c.reason);
     wkeDestroyWebView(fresh);
   }
+}
+
+// ---- messages over the limit -------------------------------------------------
+
+// The engine started with a message limit of 1 MiB (the product's is
+// 64 MiB), so a script's answer can go over it.
+class MessageLimitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _putenv_s("KELO_ENGINE_MESSAGE_LIMIT", "1048576");
+    wkeInitialize();
+    _putenv_s("KELO_ENGINE_MESSAGE_LIMIT", "");
+    ASSERT_TRUE(wkeIsInitialize() & 0xFF) << "the engine did not start";
+    view = wkeCreateWebView();
+    ASSERT_NE(view, 0u);
+  }
+  void TearDown() override { wkeFinalize(); }
+
+  wkeWebView view = 0;
+};
+
+void WKE_CALL OnLimitTitle(wkeWebView, void* p, wkeString title) {
+  static_cast<std::vector<std::string>*>(p)->push_back(Text(title));
+}
+
+TEST_F(MessageLimitTest, AnAnswerOverTheLimitFailsItsCallAndTheConnectionGoesOn) {
+  std::vector<std::string> titles;
+  wkeOnTitleChanged(view, &OnLimitTitle, &titles);
+  wkeLoadHTMLW(view, L"<title>limit</title><p>limit</p>");
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Eval(view, L"return 'z'.repeat(2 * 1024 * 1024)"), "undefined");
+  EXPECT_LT(GetTickCount() - start, 5000u) << "the call failed at once, not after its time-out";
+  EXPECT_EQ(Eval(view, L"return 'z'.repeat(1000).length"), "1000") << "the next call works";
+  Eval(view, L"document.title = 'after'; return 1");
+  EXPECT_TRUE(WaitFor([&] { return !titles.empty() && titles.back() == "after"; })) << "events arrive";
 }
 
 }  // namespace

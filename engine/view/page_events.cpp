@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/protocol/protocol_methods.h"
+#include "engine/view/binding_payloads.h"
 
 namespace engine {
 namespace {
@@ -32,6 +33,8 @@ std::optional<PageEvent> DocumentParsed(const Json& params) {
 
 std::optional<PageEvent> ContextCreated(const Json& params) {
   const Json& context = params.value("context", Json::object());
+  // Our watch's world is no context of the page's.
+  if (Text(context, "name") == binding::kWatchWorld) return std::nullopt;
   const Json& aux = context.value("auxData", Json::object());
   return page::ContextCreated{context.value("id", 0), Text(aux, "frameId"), aux.value("isDefault", false)};
 }
@@ -40,12 +43,17 @@ std::optional<PageEvent> ContextCreated(const Json& params) {
 // the others only call routines (see RuntimeEvents).
 std::optional<PageEvent> BindingCalled(const Json& params) {
   const std::string name = Text(params, "name");
-  if (name == binding::kTitle) return page::TitleReported{Text(params, "payload")};
-  if (name == binding::kCaret) return page::CaretReported{Text(params, "payload")};
+  if (name == binding::kTitle) return page::TitleReported{payload::Title(BindingPayload(params))};
+  if (name == binding::kCaret) return page::CaretReported{payload::Caret(BindingPayload(params))};
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string BindingPayload(const Json& params) {
+  const auto payload = params.find("payload");
+  return payload != params.end() && payload->is_string() ? payload->get<std::string>() : std::string();
+}
 
 std::optional<PageEvent> ParsePageEvent(const std::string& method, const Json& params) {
   // clang-format off

@@ -12,8 +12,11 @@
 
 namespace engine {
 
-// The binding names the page scripts the view injects report through.
+// The binding names the page scripts the view injects report through. The
+// scripts and their bindings live in an isolated world of ours: the page's
+// own script can neither see nor call them.
 namespace binding {
+inline constexpr char kWatchWorld[] = "kelo-watch";
 inline constexpr char kTitle[] = "__keloTitle";
 inline constexpr char kHover[] = "__keloHover";
 inline constexpr char kMedia[] = "__keloMedia";
@@ -87,6 +90,10 @@ using PageEvent =
                  page::FrameRequestedNavigation, page::DomContentEventFired, page::LoadEventFired,
                  page::FrameStoppedLoading, page::DocumentParsed, page::RendererCrashed, page::ContextCreated,
                  page::ContextDestroyed, page::ContextsCleared, page::TitleReported, page::CaretReported>;
+
+// The text a binding was called with (Runtime.bindingCalled); empty when
+// there is none.
+std::string BindingPayload(const Json& params);
 
 // The page event of a protocol event; nullopt for one the page state does
 // not follow (its domain's handler may still want it).

@@ -44,19 +44,17 @@ bool View::Open() {
     host_.Send(domain, Json::object(), sessionId_);
   host_.Send(cdp::kEmulationSetFocusEmulationEnabled, {{"enabled", true}}, sessionId_);
   ApplyMetrics(false);
-  // The page reports the cursor under the mouse through a binding.
-  const std::string cursorScript = CursorWatchScript();
-  host_.Send(cdp::kRuntimeAddBinding, {{"name", binding::kCursor}}, sessionId_);
-  host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", cursorScript}}, sessionId_);
-  host_.Send(cdp::kRuntimeEvaluate, {{"expression", cursorScript}}, sessionId_);
-  // Title, hovered link and media loads have no protocol event: the page
-  // reports them through bindings as they change.
-  for (const char* bindingName : {binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
-    host_.Send(cdp::kRuntimeAddBinding, {{"name", bindingName}}, sessionId_);
-  for (const std::string& script : {PageWatchScript(), CaretWatchScript()}) {
-    host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument, {{"source", script}}, sessionId_);
-    host_.Send(cdp::kRuntimeEvaluate, {{"expression", script}}, sessionId_);
-  }
+  // The cursor under the mouse, the title, the hovered link, media loads
+  // and the caret have no protocol event: scripts of ours report them
+  // through bindings as they change. Both live in a world of our own, which
+  // shares the page's document but not its script: the page can neither
+  // call the bindings nor change what the scripts rely on.
+  for (const char* bindingName : {binding::kCursor, binding::kTitle, binding::kHover, binding::kMedia, binding::kCaret})
+    host_.Send(cdp::kRuntimeAddBinding, {{"name", bindingName}, {"executionContextName", binding::kWatchWorld}},
+               sessionId_);
+  for (const std::string& script : {CursorWatchScript(), PageWatchScript(), CaretWatchScript()})
+    host_.Send(cdp::kPageAddScriptToEvaluateOnNewDocument,
+               {{"source", script}, {"worldName", binding::kWatchWorld}, {"runImmediately", true}}, sessionId_);
   host_.Send(cdp::kPageSetLifecycleEventsEnabled, {{"enabled", true}}, sessionId_);
   host_.Send(cdp::kPageStartScreencast, ScreencastParams(), sessionId_);
   // A page's main frame has the page's target id; its frames below come
@@ -178,7 +176,13 @@ void View::LoadHtml(const std::string& htmlUtf8) {
   ReplaceCrashedPage();
   CallIgnoringAnswer(cdp::kPageNavigate, {{"url", "about:blank"}});
   CallIgnoringAnswer(cdp::kPageSetDocumentContent, {{"frameId", Frames().MainId()}, {"html", htmlUtf8}});
-  host_.Send(cdp::kRuntimeEvaluate, {{"expression", CaretWatchScript(true)}}, sessionId_);
+  // The watch's world of the frame is the one its scripts run in.
+  const CdpResult world =
+      Call(cdp::kPageCreateIsolatedWorld, {{"frameId", Frames().MainId()}, {"worldName", binding::kWatchWorld}});
+  if (world.ok)
+    host_.Send(cdp::kRuntimeEvaluate,
+               {{"expression", CaretWatchScript(true)}, {"contextId", world.value.value("executionContextId", 0)}},
+               sessionId_);
   // The page reports its new title a moment later; a caller may ask at once.
   const CdpResult title = Call(cdp::kRuntimeEvaluate, {{"expression", "document.title"}, {"returnByValue", true}});
   std::string text = state_.Title();

@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "base/ascii_text.h"
 #include "engine/protocol/protocol_methods.h"
 #include "engine/support/text_utf.h"
 #include "engine/view/call_string.h"
@@ -115,8 +116,11 @@ void PageEvents::WindowOpen(const Json& params) {
   const std::string address = params.value("url", std::string());
   const auto routine = view_.routines.createView;
   if (!view_.settings.newWindowNavigation || !routine) {
-    // No place of its own to go: the page opens in this view.
-    if (!address.empty() && address != "about:blank") view_.Navigate(address);
+    // No place of its own to go: the page opens in this view, for a web
+    // address only. The page's own navigation could not reach file:,
+    // data: or the browser's own pages from the web; ours would.
+    const std::string scheme = base::AsciiLower(address.substr(0, address.find(':') + 1));
+    if (scheme == "http:" || scheme == "https:") view_.Navigate(address);
     return;
   }
   const wkeWindowFeatures features = Features(params.value("windowFeatures", Json::array()));

@@ -4,9 +4,11 @@
 // page's state (see PageState).
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/protocol/protocol_methods.h"
+#include "engine/view/binding_payloads.h"
 #include "engine/view/call_string.h"
 #include "engine/view/page_events.h"
 #include "engine/view/routine_call.h"
@@ -88,24 +90,23 @@ void RuntimeEvents::Handle(const std::string& method, const Json& params) {
 
 void RuntimeEvents::BindingCalled(const Json& params) {
   const std::string name = params.value("name", std::string());
-  const std::string payload = params.value("payload", std::string());
-  if (name == binding::kCursor) view_.settings.cursor = payload;
+  const std::string text = BindingPayload(params);
+  if (name == binding::kCursor) view_.settings.cursor = payload::Cursor(text);
   const ViewRoutines& routines = view_.routines;
   if (name == binding::kHover && routines.mouseOverUrl) {
     const auto routine = routines.mouseOverUrl;
-    CallString url(payload);
+    CallString url(payload::Url(text));
     CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url); });
   } else if (name == binding::kMedia && routines.willMediaLoad) {
     const auto routine = routines.willMediaLoad;
-    const Json media = Json::parse(payload, nullptr, false);
-    if (!media.is_object()) return;
+    const std::optional<payload::MediaLoad> media = payload::Media(text);
+    if (!media) return;
     wkeMediaLoadInfo info{};
     info.size = static_cast<int>(sizeof(info));
-    info.width = media.value("width", 0);
-    info.height = media.value("height", 0);
-    info.duration = media.value("duration", 0.0);
-    const std::string url = media.value("url", std::string());
-    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, url.c_str(), &info); });
+    info.width = media->width;
+    info.height = media->height;
+    info.duration = media->duration;
+    CallRoutine(host_, id_, [&] { routine.fn(id_, routine.param, media->url.c_str(), &info); });
   }
 }
 
