@@ -34,8 +34,9 @@ void MainWindow::WatchLoading() {
 }
 
 void MainWindow::BeginNavigation() {
-  // The reason of an earlier failure is no longer news.
+  // The reason of an earlier failure, and a download's news, are no longer news.
   failure_.clear();
+  downloadNote_.clear();
   ShowLoading(true);
 }
 

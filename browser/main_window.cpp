@@ -192,6 +192,7 @@ void MainWindow::OnCreated() {
   WatchLoading();
   // Pages are drawn at the screen's scale too.
   if (!scale_.IsBase()) SetZoom(zoomPercent_);
+  WatchDownloads();
 
   addressBox_.SetText(settings_.Read(kSettingsSection, kAddressKey, kHomePageAddress));
   const bool topmost = TopmostFromSetting(settings_.Read(kSettingsSection, kTopmostKey, ""));
@@ -230,6 +231,15 @@ void MainWindow::ShowPageInfo() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   const ClockTime time{now.wHour, now.wMinute, now.wSecond};
+  // A download's news stays while its page does: the page's own title
+  // news would otherwise hide it at once.
+  if (!downloadNote_.empty()) {
+    if (view_.GetUrlRaw() == downloadNotePage_) {
+      statusBar_.SetText(" " + downloadNote_);
+      return;
+    }
+    downloadNote_.clear();
+  }
   statusBar_.SetText(failure_.empty() ? StatusLine(time, title_, displayAddress_)
                                       : FailureStatusLine(time, failure_, displayAddress_));
 }

@@ -4,13 +4,16 @@
 // controls in place as its size changes, shows the page's title and address,
 // and starts the updater once a day.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "base/win_handles.h"
 #include "browser/about_window.h"
+#include "browser/download_gate.h"
 #include "browser/find_bar.h"
 #include "browser/probe_panel.h"
 #include "browser/shortcut_keys.h"
@@ -50,6 +53,9 @@ void WKE_CALL ShowPageInfoRoutine(wkeWebView view, void* userValue, wkeString ti
 // loading state and says why a page could not be opened.
 void WKE_CALL LoadingFinishedRoutine(wkeWebView view, void* userValue, wkeString url, int result,
                                      wkeString failedReason);
+// The routines registered for the page's downloads (downloads.cpp).
+int WKE_CALL DownloadRoutine(wkeWebView view, void* userValue, const char* url);
+void WKE_CALL DownloadSavedRoutine(wkeWebView view, void* userValue, const char* url, const wchar_t* path);
 
 class MainWindow {
  public:
@@ -77,6 +83,12 @@ class MainWindow {
   // goes on to whatever has the focus.
   bool RunCommand(BrowserCommand command);
   void OnLoadingFinished(int result, const std::string& failedReason);
+  // A download the page started: asked about, refused or saved where the
+  // user chose (downloads.cpp). True when it goes ahead.
+  bool OnDownload(const std::string& url);
+  // The engine has the download's file in the staging folder (`path`), or
+  // could not save it (null).
+  void OnDownloadSaved(const std::string& url, const wchar_t* path);
 
   // For the element probe: its button in the header strip, its panel and
   // the window they live in.
@@ -122,6 +134,23 @@ class MainWindow {
 
   // The page's menu at a point of the screen (page_menu.cpp).
   void ShowPageMenu(POINT screenPoint);
+
+  // Downloads (downloads.cpp).
+  void WatchDownloads();
+  struct Download {
+    std::uint64_t id = 0;
+    std::string url;      // UTF-8, as the engine names it
+    std::string name;     // code page 936, for the status line
+    bool chosen = false;  // the user said where it goes: `target`
+    std::wstring target;
+    std::wstring arrivedPath;  // the staged file, when it came before the answer
+  };
+  std::list<Download>::iterator FindDownload(const std::string& url);
+  std::list<Download>::iterator FindDownload(std::uint64_t id);
+  void PlaceDownload(const Download& download, const std::wstring& stagedPath);
+  // News of a download in the status line; it stays there while the page
+  // stays the same.
+  void ShowDownloadNote(const std::string& note);
 
   // Address box focus.
   void FocusAddressBox();
@@ -172,6 +201,13 @@ class MainWindow {
   toolkit::PictureBox borderTop_, borderLeft_, borderRight_, borderBottom_;
   toolkit::PictureBox cornerGrip_;  // 右下角
   toolkit::PopupMenu menu_{"顶部菜单"};
+  DownloadGate downloadGate_;
+  bool downloadPromptOpen_ = false;
+  std::uint64_t lastDownloadId_ = 0;
+  std::list<Download> downloads_;  // asked about or under way, oldest first
+  std::wstring downloadStaging_;   // where the engine puts finished downloads
+  std::string downloadNote_;
+  std::string downloadNotePage_;  // the page it was shown for
   UINT topmostItem_ = 0;
 };
 

@@ -15,6 +15,12 @@ bool IsKeyHeld(int key) { return GetKeyState(key) < 0; }
 
 bool MainWindow::PreviewInput(const MSG& message) {
   if (!message.hwnd || GetAncestor(message.hwnd, GA_ROOT) != window_.Handle()) return false;
+  // The user's own click (or Enter or Space) in the page: a download it
+  // starts is theirs.
+  if (message.hwnd == browserArea_.Handle() &&
+      (message.message == WM_LBUTTONDOWN ||
+       (message.message == WM_KEYDOWN && (message.wParam == VK_RETURN || message.wParam == VK_SPACE))))
+    downloadGate_.NoteUserInput();
   switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {

@@ -14,7 +14,8 @@ namespace {
 
 bool Same(const engine::Cookie& a, const engine::Cookie& b) {
   return a.name == b.name && a.value == b.value && a.domain == b.domain && a.path == b.path && a.expires == b.expires &&
-         a.secure == b.secure && a.httpOnly == b.httpOnly;
+         a.secure == b.secure && a.httpOnly == b.httpOnly && a.sameSite == b.sameSite &&
+         a.partitionSite == b.partitionSite && a.crossSiteAncestor == b.crossSiteAncestor;
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ const Registration kRegistrations[] = {
     {keys::kOnDocumentReady2, [](wkeWebView v) { node::wkeOnDocumentReady2(v, nullptr, nullptr); }},
     {keys::kOnLoadingFinish, [](wkeWebView v) { node::wkeOnLoadingFinish(v, nullptr, nullptr); }},
     {keys::kOnDownload, [](wkeWebView v) { node::wkeOnDownload(v, nullptr, nullptr); }},
+    {keys::kOnDownloadSaved, [](wkeWebView v) { node::wkeOnDownloadSaved(v, nullptr, nullptr); }},
     {keys::kOnConsole, [](wkeWebView v) { node::wkeOnConsole(v, nullptr, nullptr); }},
     {keys::kOnLoadUrlBegin, [](wkeWebView v) { node::wkeOnLoadUrlBegin(v, nullptr, nullptr); }},
     {keys::kOnLoadUrlEnd, [](wkeWebView v) { node::wkeOnLoadUrlEnd(v, nullptr, nullptr); }},
@@ -103,6 +104,7 @@ WEBVIEW_REGISTRATION(OnDocumentReady, wkeDocumentReadyCallback, keys::kOnDocumen
 WEBVIEW_REGISTRATION(OnDocumentReady2, wkeDocumentReady2Callback, keys::kOnDocumentReady2, wkeOnDocumentReady2)
 WEBVIEW_REGISTRATION(OnLoadingFinish, wkeLoadingFinishCallback, keys::kOnLoadingFinish, wkeOnLoadingFinish)
 WEBVIEW_REGISTRATION(OnDownload, wkeDownloadCallback, keys::kOnDownload, wkeOnDownload)
+WEBVIEW_REGISTRATION(OnDownloadSaved, wkeDownloadSavedCallback, keys::kOnDownloadSaved, wkeOnDownloadSaved)
 WEBVIEW_REGISTRATION(OnConsole, wkeConsoleCallback, keys::kOnConsole, wkeOnConsole)
 WEBVIEW_REGISTRATION(OnLoadUrlBegin, wkeLoadUrlBeginCallback, keys::kOnLoadUrlBegin, wkeOnLoadUrlBegin)
 WEBVIEW_REGISTRATION(OnLoadUrlEnd, wkeLoadUrlEndCallback, keys::kOnLoadUrlEnd, wkeOnLoadUrlEnd)
@@ -131,6 +133,7 @@ static_assert(EventTrampoline<wkeWillMediaLoadCallback>::kValueCount == 4);
 static_assert(EventTrampoline<wkePaintUpdatedCallback>::kValueCount == 7);
 static_assert(EventTrampoline<wkeOnShowDevtoolsCallback>::kValueCount == 2);
 static_assert(EventTrampoline<wkeOnNetGetFaviconCallback>::kValueCount == 4);
+static_assert(EventTrampoline<wkeDownloadSavedCallback>::kValueCount == 4);
 
 void WebViewHost::RegisterPaintUpdate(HWND window) {
   RegisterRoutine(keys::kOnPaintUpdate, &PresentPaintUpdate, window,
@@ -160,6 +163,11 @@ int WebViewHost::GetFavicon(wkeOnNetGetFaviconCallback routine, void* userValue)
 }
 
 void WebViewHost::NoOpRegister(void*, void*, bool) {}
+
+void WebViewHost::SetDownloadFolder(const std::string& folder) {
+  const std::wstring wide = TextToWideString(folder);
+  node::wkeSetDownloadFolder(folder.empty() ? nullptr : wide.c_str());
+}
 
 void WebViewHost::NetSetData(wkeNetJob job, const std::string& data) {
   node::wkeNetSetData(job, data.data(), static_cast<int>(data.size()));

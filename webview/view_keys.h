@@ -21,6 +21,7 @@ inline constexpr const char kOnDocumentReady[] = "wvOnDocumentReady";
 inline constexpr const char kOnDocumentReady2[] = "wvOnDocumentReady2";
 inline constexpr const char kOnLoadingFinish[] = "wvOnLoadingFinish";
 inline constexpr const char kOnDownload[] = "wvOnDownload";
+inline constexpr const char kOnDownloadSaved[] = "wvOnDownloadSaved";
 inline constexpr const char kOnConsole[] = "wvOnConsole";
 inline constexpr const char kOnLoadUrlBegin[] = "wvOnLoadUrlBegin";
 inline constexpr const char kOnLoadUrlEnd[] = "wvOnLoadUrlEnd";

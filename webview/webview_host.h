@@ -352,6 +352,12 @@ class WebViewHost {
   // failed, when the page came not over HTTP (HTML loaded by the program, a
   // file) or with no view.
   virtual int GetHttpStatus();
+  // Not virtual: the table of virtual operations above keeps its order.
+  // A download the page started has ended: saved (with its file's path) or not.
+  void OnDownloadSaved(wkeDownloadSavedCallback routine, void* userValue);
+  // Where the engine puts downloads that complete from now on (every view's);
+  // empty: the user's Downloads folder.
+  static void SetDownloadFolder(const std::string& folder);
 
   // The window procedure of every host window.
   static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

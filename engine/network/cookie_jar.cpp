@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "base/ascii_text.h"
 
@@ -18,6 +19,10 @@ constexpr long long kLatestYear = 9999;
 // The file's first line, as curl and wget write it; a file that starts with it
 // is a cookie file even where one of its lines cannot be read.
 constexpr const char* kFileHeader = "# Netscape HTTP Cookie File";
+// The comment line before a cookie's line that holds what the format has no field for.
+constexpr std::string_view kAttributesPrefix = "#Kelo_Attributes";
+
+bool IsSameSiteValue(const std::string& value) { return value == "Strict" || value == "Lax" || value == "None"; }
 
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -69,9 +74,30 @@ bool ParseClock(const std::string& word, int& hour, int& minute, int& second) {
 bool IsWritable(const Cookie& c) {
   const std::string host = !c.domain.empty() && c.domain[0] == '.' ? c.domain.substr(1) : c.domain;
   if (host.empty() || c.domain[0] == '#') return false;
-  for (const std::string* field : {&c.domain, &c.path, &c.name, &c.value})
+  for (const std::string* field : {&c.domain, &c.path, &c.name, &c.value, &c.partitionSite})
     if (field->find_first_of("\t\r\n") != std::string::npos) return false;
-  return true;
+  return c.sameSite.empty() || IsSameSiteValue(c.sameSite);
+}
+
+std::string AttributesLine(const Cookie& c) {
+  if (c.sameSite.empty() && c.partitionSite.empty()) return {};
+  std::string line(kAttributesPrefix);
+  if (!c.sameSite.empty()) line += "\tSameSite=" + c.sameSite;
+  if (!c.partitionSite.empty())
+    line += "\tPartitionKey=" + c.partitionSite + "\tCrossSiteAncestor=" + (c.crossSiteAncestor ? "TRUE" : "FALSE");
+  return line + "\n";
+}
+
+// The attributes of a "#Kelo_Attributes" line into `cookie`; unknown ones are skipped.
+void ReadAttributesLine(const std::string& line, Cookie& cookie) {
+  for (const std::string& field : base::Split(line.substr(kAttributesPrefix.size()), '\t')) {
+    const auto eq = field.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = field.substr(0, eq), value = field.substr(eq + 1);
+    if (key == "SameSite" && IsSameSiteValue(value)) cookie.sameSite = value;
+    if (key == "PartitionKey" && value.find('\r') == std::string::npos) cookie.partitionSite = value;
+    if (key == "CrossSiteAncestor") cookie.crossSiteAncestor = value == "TRUE";
+  }
 }
 
 }  // namespace
@@ -151,6 +177,11 @@ bool ParseCookieLine(const std::string& line, const std::string& url, double now
       cookie.secure = true;
     } else if (key == "httponly") {
       cookie.httpOnly = true;
+    } else if (key == "samesite") {
+      const std::string lower = base::AsciiLower(value);
+      if (lower == "strict") cookie.sameSite = "Strict";
+      if (lower == "lax") cookie.sameSite = "Lax";
+      if (lower == "none") cookie.sameSite = "None";
     }
   }
   return !cookie.domain.empty();
@@ -161,6 +192,7 @@ std::string WriteCookieFile(const std::vector<Cookie>& cookies) {
   for (const Cookie& c : cookies) {
     if (!IsWritable(c)) continue;
     const bool subdomains = !c.domain.empty() && c.domain[0] == '.';
+    text += AttributesLine(c);
     text += (c.httpOnly ? "#HttpOnly_" : "") + c.domain + "\t" + (subdomains ? "TRUE" : "FALSE") + "\t" + c.path +
             "\t" + (c.secure ? "TRUE" : "FALSE") + "\t" +
             std::to_string(static_cast<long long>(std::floor(KeptExpiry(c.expires)))) + "\t" + c.name + "\t" + c.value +
@@ -204,14 +236,31 @@ bool ReadCookieFile(const std::string& text, std::vector<Cookie>& cookies) {
   // jar's, and it is left alone.
   const bool headed = text.rfind(kFileHeader, 0) == 0;
   std::vector<Cookie> read;
+  // The attributes line before a cookie's line; any other line ends it.
+  Cookie attributes;
+  bool attributesPending = false;
   for (std::string line : base::Split(text, '\n')) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool hadAttributes = attributesPending;
+    attributesPending = false;
+    if (line.rfind(kAttributesPrefix, 0) == 0) {
+      attributes = Cookie{};
+      ReadAttributesLine(line, attributes);
+      attributesPending = true;
+      continue;
+    }
     if (base::Trimmed(line).empty() || (line[0] == '#' && line.rfind("#HttpOnly_", 0) != 0)) continue;
     Cookie cookie;
-    if (ReadCookieLine(line, cookie))
+    if (ReadCookieLine(line, cookie)) {
+      if (hadAttributes) {
+        cookie.sameSite = attributes.sameSite;
+        cookie.partitionSite = attributes.partitionSite;
+        cookie.crossSiteAncestor = attributes.crossSiteAncestor;
+      }
       read.push_back(std::move(cookie));
-    else if (!headed)
+    } else if (!headed) {
       return false;
+    }
   }
   cookies = std::move(read);
   return true;
@@ -246,7 +295,21 @@ Cookie CookieFromProtocol(const nlohmann::json& c) {
   cookie.httpOnly = FlagField(c, "httpOnly");
   const double expires = NumberField(c, "expires", -1.0);
   cookie.expires = FlagField(c, "session") || expires <= 0 ? 0 : expires;
+  const std::string sameSite = TextField(c, "sameSite", "");
+  if (IsSameSiteValue(sameSite)) cookie.sameSite = sameSite;
+  // The partition key: an object in today's protocol, its site alone before.
+  const auto key = c.find("partitionKey");
+  if (key != c.end() && key->is_object()) {
+    cookie.partitionSite = TextField(*key, "topLevelSite", "");
+    cookie.crossSiteAncestor = FlagField(*key, "hasCrossSiteAncestor");
+  } else if (key != c.end() && key->is_string()) {
+    cookie.partitionSite = key->get<std::string>();
+  }
   return cookie;
+}
+
+bool SameCookie(const Cookie& a, const Cookie& b) {
+  return a.name == b.name && a.domain == b.domain && a.path == b.path && a.partitionSite == b.partitionSite;
 }
 
 nlohmann::json CookieToProtocol(const Cookie& cookie) {
@@ -260,6 +323,9 @@ nlohmann::json CookieToProtocol(const Cookie& cookie) {
   else
     p["url"] = std::string(cookie.secure ? "https://" : "http://") + cookie.domain + cookie.path;
   if (cookie.expires > 0) p["expires"] = cookie.expires;
+  if (!cookie.sameSite.empty()) p["sameSite"] = cookie.sameSite;
+  if (!cookie.partitionSite.empty())
+    p["partitionKey"] = {{"topLevelSite", cookie.partitionSite}, {"hasCrossSiteAncestor", cookie.crossSiteAncestor}};
   return p;
 }
 

@@ -17,11 +17,21 @@ struct Cookie {
   double expires = 0;  // seconds since 1970 (UTC); 0 for a session cookie
   bool secure = false;
   bool httpOnly = false;
+  std::string sameSite{};       // "Strict", "Lax" or "None"; empty: the browser's default
+  std::string partitionSite{};  // a partitioned cookie's top-level site; empty: not partitioned
+  bool crossSiteAncestor = false;
 };
+
+// The same cookie to a browser: name, domain and path (and partition).
+bool SameCookie(const Cookie& a, const Cookie& b);
 
 // The file's text: a header comment, then one line per cookie. A cookie no
 // line can hold so that it reads back (an empty domain, one beginning with
-// "#", a tab or line end in a field) is left out.
+// "#", a tab or line end in a field) is left out. What the format has no
+// field for (SameSite, the partition) goes on a comment line of its own
+// just before the cookie's line ("#Kelo_Attributes\tSameSite=None\t..."):
+// curl and wget skip comments, and a line with more fields would be
+// dropped by curl whole.
 std::string WriteCookieFile(const std::vector<Cookie>& cookies);
 // False when a line is not a cookie line (the file is then not the jar's to
 // overwrite), unless the file begins with the header the jar writes: then

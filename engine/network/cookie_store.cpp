@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "engine/network/cookie_store.h"
@@ -20,15 +21,37 @@ std::vector<Cookie> BrowserCookies(const BrowserCall& call, bool& known) {
   return cookies;
 }
 
-void SetBrowserCookies(const BrowserCall& call, const std::vector<Cookie>& cookies,
-                       const std::string& browserContextId = {}) {
-  if (cookies.empty()) return;
+bool SetCookieList(const BrowserCall& call, const std::vector<Cookie>& cookies, const std::string& browserContextId) {
   Json list = Json::array();
   for (const Cookie& c : cookies) list.push_back(CookieToProtocol(c));
   Json params = {{"cookies", list}};
   if (!browserContextId.empty()) params["browserContextId"] = browserContextId;
-  CallIgnoringAnswer(call, cdp::kStorageSetCookies, params);
+  return call(cdp::kStorageSetCookies, params).ok;
 }
+
+// Sets the cookies; the browser takes a list whole or not at all, so when
+// it refuses the list each cookie is tried alone. The cookies it refused.
+std::vector<Cookie> SetBrowserCookies(const BrowserCall& call, const std::vector<Cookie>& cookies,
+                                      const std::string& browserContextId = {}) {
+  std::vector<Cookie> refused;
+  if (cookies.empty()) return refused;
+  if (!SetCookieList(call, cookies, browserContextId)) {
+    for (const Cookie& c : cookies)
+      if (!SetCookieList(call, {c}, browserContextId)) refused.push_back(c);
+  }
+  // The browser may also pass over a cookie without a word (a domain that
+  // is a public suffix): what it does not hold afterwards it refused.
+  if (!browserContextId.empty()) return refused;
+  bool known = false;
+  const std::vector<Cookie> held = BrowserCookies(call, known);
+  if (!known) return refused;
+  refused.clear();
+  for (const Cookie& c : cookies)
+    if (std::none_of(held.begin(), held.end(), [&](const Cookie& h) { return SameCookie(h, c); })) refused.push_back(c);
+  return refused;
+}
+
+bool IsLive(const Cookie& c, double now) { return c.expires == 0 || c.expires > now; }
 
 }  // namespace
 
@@ -38,6 +61,7 @@ CookieStore& CookieStore::Process() {
 }
 
 void CookieStore::Load(const BrowserCall& call) {
+  refused_.clear();
   const std::optional<std::string> text = base::ReadWholeFile(path_);
   if (!text) {
     // A missing file is made; an unreadable one is left alone.
@@ -55,14 +79,16 @@ void CookieStore::Load(const BrowserCall& call) {
   const double now = static_cast<double>(std::time(nullptr));
   std::vector<Cookie> live;
   for (const Cookie& c : cookies)
-    if (c.expires == 0 || c.expires > now) live.push_back(c);
-  SetBrowserCookies(call, live);
+    if (IsLive(c, now)) live.push_back(c);
+  // What the browser refuses is still the file's: it stays in it.
+  refused_ = SetBrowserCookies(call, live);
 }
 
 void CookieStore::SetJarFile(std::wstring path, const BrowserCall& call) {
   path_ = std::move(path);
   writable_ = false;
   written_.clear();
+  refused_.clear();
   if (!path_.empty()) Load(call);
 }
 
@@ -97,15 +123,21 @@ void CookieStore::Perform(int command, const BrowserCall& call) {
   switch (command) {
     case wkeCookieCommandClearAllCookies:
       CallIgnoringAnswer(call, cdp::kStorageClearCookies, Json::object());
+      refused_.clear();
       Save(call);
       break;
     case wkeCookieCommandClearSessionCookies: {
       bool known = false;
+      const std::vector<Cookie> all = BrowserCookies(call, known);
+      // Cookies that cannot be read cannot be put back: nothing is cleared.
+      if (!known) break;
       std::vector<Cookie> kept;
-      for (const Cookie& c : BrowserCookies(call, known))
+      for (const Cookie& c : all)
         if (c.expires > 0) kept.push_back(c);
+      refused_.erase(std::remove_if(refused_.begin(), refused_.end(), [](const Cookie& c) { return c.expires == 0; }),
+                     refused_.end());
       CallIgnoringAnswer(call, cdp::kStorageClearCookies, Json::object());
-      SetBrowserCookies(call, kept);
+      for (Cookie& c : SetBrowserCookies(call, kept)) refused_.push_back(std::move(c));
       Save(call);
       break;
     }
@@ -125,8 +157,19 @@ void CookieStore::Perform(int command, const BrowserCall& call) {
 void CookieStore::Write(bool onlyWhenChanged, const BrowserCall& call) {
   if (path_.empty() || !writable_) return;
   bool known = false;
-  const std::vector<Cookie> cookies = BrowserCookies(call, known);
+  std::vector<Cookie> cookies = BrowserCookies(call, known);
   if (!known) return;  // nothing known: keep the file as it is
+  // The file's cookies the browser refused stay, until they expire or the
+  // browser holds one of the same name, domain and path.
+  const double now = static_cast<double>(std::time(nullptr));
+  refused_.erase(std::remove_if(refused_.begin(), refused_.end(),
+                                [&](const Cookie& r) {
+                                  return !IsLive(r, now) ||
+                                         std::any_of(cookies.begin(), cookies.end(),
+                                                     [&](const Cookie& c) { return SameCookie(c, r); });
+                                }),
+                 refused_.end());
+  cookies.insert(cookies.end(), refused_.begin(), refused_.end());
   std::string text = WriteCookieFile(cookies);
   if (onlyWhenChanged && text == written_) return;
   if (base::WriteWholeFile(path_, text)) written_ = std::move(text);

@@ -74,6 +74,8 @@ class CookieStore {
   bool enabled_ = true;
   bool savePending_ = false;  // a save after a page load is on its way
   std::string written_;       // the text last written, or read, for `path_`
+  // The file's cookies the browser would not take; written back with its own.
+  std::vector<Cookie> refused_;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/ascii_text.h"
+
 namespace engine {
 namespace {
 
@@ -151,6 +153,67 @@ TEST(CookieJar, ProtocolCookiesOfWrongTypesGiveDefaults) {
   for (const nlohmann::json& notAnObject : {nlohmann::json(3), nlohmann::json::array({1}), nlohmann::json("x")})
     EXPECT_EQ(CookieFromProtocol(notAnObject).name, "");
   EXPECT_EQ(CookieFromProtocol(nlohmann::json{{"name", "n"}, {"expires", 5.5}, {"session", 1}}).expires, 5.5);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// SameSite and the partition have no field in the format: they ride on a
+// comment line before the cookie's line, which curl skips, while the
+// cookie's own line keeps the seven fields curl reads.
+TEST(CookieJar, SameSiteAndPartitionSurviveInALineCurlSkips) {
+  Cookie none{"n", "1", "127.0.0.1", "/", 1893456000, true, false, "None"};
+  Cookie partitioned{"p", "2", ".example.com", "/", 0, true, true, "Lax", "https://top.example", true};
+  Cookie plain{"plain", "3", "h", "/", 0, false, false};
+  const std::string text = WriteCookieFile({none, partitioned, plain});
+  EXPECT_NE(text.find("#Kelo_Attributes\tSameSite=None\n127.0.0.1\tFALSE\t/\tTRUE\t1893456000\tn\t1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("#Kelo_Attributes\tSameSite=Lax\tPartitionKey=https://top.example\tCrossSiteAncestor=TRUE\n"
+                      "#HttpOnly_.example.com\tTRUE\t"),
+            std::string::npos)
+      << text;
+  // As curl reads the file: comment lines skipped, each cookie line exactly seven fields.
+  for (const std::string& line : base::Split(text, '\n')) {
+    if (line.empty() || (line[0] == '#' && line.rfind("#HttpOnly_", 0) != 0)) continue;
+    EXPECT_EQ(base::Split(line, '\t').size(), 7u) << line;
+  }
+  std::vector<Cookie> read;
+  ASSERT_TRUE(ReadCookieFile(text, read));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].sameSite, "None");
+  EXPECT_EQ(read[1].sameSite, "Lax");
+  EXPECT_EQ(read[1].partitionSite, "https://top.example");
+  EXPECT_TRUE(read[1].crossSiteAncestor);
+  EXPECT_TRUE(read[1].httpOnly);
+  EXPECT_EQ(read[2].sameSite, "") << "the attributes belong to the next line only";
+  EXPECT_EQ(read[2].partitionSite, "");
+  EXPECT_EQ(WriteCookieFile(read), text);
+
+  // Through the protocol and back.
+  const Cookie back = CookieFromProtocol(CookieToProtocol(partitioned));
+  EXPECT_EQ(back.sameSite, "Lax");
+  EXPECT_EQ(back.partitionSite, "https://top.example");
+  EXPECT_TRUE(back.crossSiteAncestor);
+  EXPECT_EQ(CookieFromProtocol({{"name", "a"}, {"sameSite", "Bogus"}, {"partitionKey", 5}}).sameSite, "");
+  EXPECT_EQ(CookieFromProtocol({{"name", "a"}, {"partitionKey", "https://old.example"}}).partitionSite,
+            "https://old.example");
+  // An attributes line followed by something else is forgotten; unknown values are skipped.
+  ASSERT_TRUE(ReadCookieFile(WriteCookieFile({}) +
+                                 "#Kelo_Attributes\tSameSite=Odd\tFuture=1\nh\tFALSE\t/\tFALSE\t0\ta\t1\n"
+                                 "#Kelo_Attributes\tSameSite=Strict\n\nh\tFALSE\t/\tFALSE\t0\tb\t1\n",
+                             read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].sameSite, "");
+  EXPECT_EQ(read[1].sameSite, "");
+  EXPECT_EQ(Cookie{}.sameSite, "");
+  // A line from wkeSetCookie names its SameSite in any case.
+  Cookie parsed;
+  ASSERT_TRUE(ParseCookieLine("a=1; SameSite=none; Secure", "https://h.example/", 0, parsed));
+  EXPECT_EQ(parsed.sameSite, "None");
 }
 
 }  // namespace

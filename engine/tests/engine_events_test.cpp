@@ -776,6 +776,41 @@ TEST_F(EventsTest, CookiesPersistInTheJarFile) {
 
 // The browser drops its session cookies when its last page closes; the
 // engine keeps them for the next view, and for the jar written at the end.
+// A jar the browser only partly takes: the cookies it refuses stay in the
+// file, the others reach the browser, and SameSite=None survives a reload.
+TEST_F(EventsTest, TheJarKeepsWhatTheBrowserRefusesAndSameSite) {
+  testing_support::ScratchFolder scratch;
+  const std::wstring jar = Wide(scratch.File("cookies.dat"));
+  server.Serve("/page", Page("text/html", "<p>cookies</p>"));
+  const std::string url = server.Url("/page");
+  // A cookie for a whole top-level domain: no browser takes it.
+  const std::string refused = ".com\tTRUE\t/\tFALSE\t2000000000\tsuffix\t1\n";
+  WriteText(jar, "# Netscape HTTP Cookie File\n" + refused +
+                     "127.0.0.1\tFALSE\t/\tFALSE\t2000000000\tplain\t2\n"
+                     "#Kelo_Attributes\tSameSite=None\n"
+                     "127.0.0.1\tFALSE\t/\tTRUE\t2000000000\tcross\t3\n");
+  wkeSetCookieJarFullPath(view, jar.c_str());
+  ASSERT_TRUE(LoadAndWait(view, url));
+  // The others reach the browser (and a secure cookie reaches 127.0.0.1).
+  const auto holds = [&](const std::string& pair) { return CookieOf(view).find(pair) != std::string::npos; };
+  EXPECT_TRUE(holds("plain=2") && holds("cross=3")) << CookieOf(view);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "written" : "written after a reload");
+    wkePerformCookieCommand(view, wkeCookieCommandFlushCookiesToFile);
+    const std::string file = FileText(jar);
+    EXPECT_NE(file.find(refused), std::string::npos) << file;
+    EXPECT_NE(file.find("\tplain\t2\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("#Kelo_Attributes\tSameSite=None\n127.0.0.1\tFALSE\t/\tTRUE\t"), std::string::npos) << file;
+    EXPECT_NE(file.find("\tcross\t3\n"), std::string::npos) << file;
+    wkePerformCookieCommand(view, wkeCookieCommandReloadCookiesFromFile);
+  }
+  EXPECT_TRUE(holds("plain=2") && holds("cross=3")) << CookieOf(view);
+  EXPECT_FALSE(holds("suffix=1"));
+  wkePerformCookieCommand(view, wkeCookieCommandClearAllCookies);
+  EXPECT_EQ(FileText(jar).find("suffix"), std::string::npos) << "cleared all: the refused ones too";
+  wkeSetCookieJarFullPath(view, nullptr);
+}
+
 TEST_F(EventsTest, SessionCookiesOutliveTheLastView) {
   server.Serve("/page", Page("text/html", "<p>cookies</p>"));
   const std::string url = server.Url("/page");

@@ -77,8 +77,8 @@ std::size_t RegistrationCalls() {
          node::wkeOnAlertBox.CallCount() + node::wkeOnConfirmBox.CallCount() + node::wkeOnPromptBox.CallCount() +
          node::wkeOnNavigation.CallCount() + node::wkeOnCreateView.CallCount() + node::wkeOnDocumentReady.CallCount() +
          node::wkeOnDocumentReady2.CallCount() + node::wkeOnLoadingFinish.CallCount() +
-         node::wkeOnDownload.CallCount() + node::wkeOnConsole.CallCount() + node::wkeOnLoadUrlBegin.CallCount() +
-         node::wkeOnLoadUrlEnd.CallCount() + node::wkeOnPaintUpdated.CallCount() +
+         node::wkeOnDownload.CallCount() + node::wkeOnDownloadSaved.CallCount() + node::wkeOnConsole.CallCount() +
+         node::wkeOnLoadUrlBegin.CallCount() + node::wkeOnLoadUrlEnd.CallCount() + node::wkeOnPaintUpdated.CallCount() +
          node::wkeOnDidCreateScriptContext.CallCount() + node::wkeOnWillReleaseScriptContext.CallCount() +
          node::wkeNetOnResponse.CallCount() + node::wkeOnMouseOverUrlChanged.CallCount() +
          node::wkeOnWillMediaLoad.CallCount() + node::wkeShowDevtools.CallCount() + node::wkeNetGetFavicon.CallCount();
@@ -109,6 +109,7 @@ const char* const kEventKeys[] = {
     keys::kOnDocumentReady2,
     keys::kOnLoadingFinish,
     keys::kOnDownload,
+    keys::kOnDownloadSaved,
     keys::kOnConsole,
     keys::kOnLoadUrlBegin,
     keys::kOnLoadUrlEnd,
@@ -139,6 +140,7 @@ TEST_F(Events, ClearingRemovesEveryRegistration) {
   host_.OnDocumentReady2(&Ignore<wkeDocumentReady2Callback>::Call, nullptr);
   host_.OnLoadingFinish(&Ignore<wkeLoadingFinishCallback>::Call, nullptr);
   host_.OnDownload(&Ignore<wkeDownloadCallback>::Call, nullptr);
+  host_.OnDownloadSaved(&Ignore<wkeDownloadSavedCallback>::Call, nullptr);
   host_.OnConsole(&Ignore<wkeConsoleCallback>::Call, nullptr);
   host_.OnLoadUrlBegin(&Ignore<wkeLoadUrlBeginCallback>::Call, nullptr);
   host_.OnLoadUrlEnd(&Ignore<wkeLoadUrlEndCallback>::Call, nullptr);
@@ -150,7 +152,7 @@ TEST_F(Events, ClearingRemovesEveryRegistration) {
   faviconsAnswered = 0;
   host_.GetFavicon(&CountFavicon, nullptr);
   host_.NoOpRegister(reinterpret_cast<void*>(&Ignore<wkeTitleChangedCallback>::Call), nullptr, true);
-  EXPECT_EQ(EventThunk::LiveCount(), adapters + 21);
+  EXPECT_EQ(EventThunk::LiveCount(), adapters + 22);
   for (const char* key : kEventKeys) {
     if (std::string(key) != keys::kOnShowDevtools) {
       EXPECT_NE(host_.GetUserValue(key), nullptr) << key;
