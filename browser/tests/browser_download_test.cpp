@@ -102,7 +102,9 @@ class BrowserDownload : public ::testing::Test {
     run_.WriteSetting("Kelo_browser", "网址", server_.Url(page));
     browser_ = std::make_unique<RunningBrowser>(run_);
     ASSERT_TRUE(browser_->WaitForWindow());
-    if (!title.empty()) ASSERT_TRUE(browser_->WaitForStatus(title)) << Status();
+    if (!title.empty()) {
+      ASSERT_TRUE(browser_->WaitForStatus(title)) << Status();
+    }
     ASSERT_TRUE(browser_->BringToFront());
   }
   std::string Status() const { return browser_->Text(browser_->StatusBar()); }
