@@ -52,17 +52,16 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   return names;
 }
 
+BOOL CALLBACK DescribeChild(HWND child, LPARAM out) {
+  *reinterpret_cast<std::string*>(out) +=
+      poke::ClassOf(child) + " '" + poke::TextOf(child) + "' " + std::to_string(GetDlgCtrlID(child)) + "\n";
+  return TRUE;
+}
+
 // "class 'text'" of every descendant, for failure messages.
 std::string Children(HWND parent) {
   std::string list;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM out) {
-        *reinterpret_cast<std::string*>(out) +=
-            poke::ClassOf(child) + " '" + poke::TextOf(child) + "' " + std::to_string(GetDlgCtrlID(child)) + "\n";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&list));
+  EnumChildWindows(parent, &DescribeChild, reinterpret_cast<LPARAM>(&list));
   return list;
 }
 

@@ -192,18 +192,16 @@ struct Refusing {
 // Closes the routine's message box after a while of its modal loop, in
 // which the engine's news is handled as in any message loop.
 int dialogTicks = 0;
+BOOL CALLBACK PressOkOfADialog(HWND window, LPARAM) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) == L"#32770") PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
 void CALLBACK CloseDialogLater(HWND, UINT, UINT_PTR timer, DWORD) {
   if (++dialogTicks < 25) return;
   KillTimer(nullptr, timer);
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) == L"#32770") PostMessageW(window, WM_COMMAND, IDOK, 0);
-        return TRUE;
-      },
-      0);
+  EnumThreadWindows(GetCurrentThreadId(), &PressOkOfADialog, 0);
 }
 
 int WKE_CALL RefuseAfterwards(wkeWebView, void* p, const char*) {
