@@ -157,10 +157,13 @@ class PipedProgram {
     return text;
   }
   // The exit code once the program has ended within the time, else -1.
+  // Its output is then all read: the program's end closes the pipe, and the
+  // reader may still be taking its last lines when the process is gone.
   long ExitCode(DWORD timeoutMs) {
     DWORD code = 0;
     if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code))
       return -1;
+    if (reader_.joinable()) reader_.join();
     return static_cast<long>(code);
   }
 
