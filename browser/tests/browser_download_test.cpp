@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing_support::FilesIn;
+
 using browser_test::RunDirectory;
 using browser_test::RunningBrowser;
 using browser_test::WaitUntil;
@@ -38,19 +40,6 @@ const char kManyPage[] =
     "document.body.appendChild(a);a.click();setTimeout(next,300);}next();"
     "</script></body></html>";
 const char kReportBytes[] = "the report\r\n";
-
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 BOOL CALLBACK DescribeChild(HWND child, LPARAM out) {
   *reinterpret_cast<std::string*>(out) +=

@@ -28,6 +28,7 @@ using engine_tests::Eval;
 using engine_tests::LoadAndWait;
 using engine_tests::WaitFor;
 using engine_tests::Wide;
+using testing_support::FilesIn;
 using testing_support::HttpServer;
 using testing_support::Page;
 using testing_support::ScratchFolder;
@@ -111,19 +112,6 @@ void WKE_CALL OnSaved(wkeWebView, void* p, const char* url, const wchar_t* path)
   auto* log = static_cast<DownloadLog*>(p);
   log->savedUrls.push_back(url);
   log->savedPaths.push_back(path ? path : L"");
-}
-
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST_F(DownloadsTest, LandWhereTheProgramSaysAndItLearnsTheirPaths) {

@@ -14,25 +14,13 @@
 #include <vector>
 
 #include "tests/support/loopback_listener.h"
+#include "tests/support/websocket_frames.h"
 
 namespace engine {
 namespace {
 
 // One unmasked server frame carrying `payload` (RFC 6455, 5.2).
-std::string ServerFrame(const std::string& payload) {
-  std::string frame(1, static_cast<char>(0x81));
-  if (payload.size() < 126) {
-    frame += static_cast<char>(payload.size());
-  } else if (payload.size() < 65536) {
-    frame += static_cast<char>(126);
-    for (int shift : {8, 0}) frame += static_cast<char>((payload.size() >> shift) & 0xFF);
-  } else {
-    frame += static_cast<char>(127);
-    for (int shift = 56; shift >= 0; shift -= 8)
-      frame += static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
-  }
-  return frame + payload;
-}
+std::string ServerFrame(const std::string& payload) { return testing_support::WebSocketFrame(1, payload); }
 
 // A server for one client: it answers the handshake, then sends what the
 // test gives it.

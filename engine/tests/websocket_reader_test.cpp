@@ -5,24 +5,14 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "tests/support/websocket_frames.h"
 
 namespace engine {
 namespace {
 
 // One unmasked server frame.
 std::string Frame(WsOpcode opcode, const std::string& payload, bool final = true) {
-  std::string frame(1, static_cast<char>((final ? 0x80 : 0) | static_cast<int>(opcode)));
-  if (payload.size() < 126) {
-    frame += static_cast<char>(payload.size());
-  } else if (payload.size() < 65536) {
-    frame += static_cast<char>(126);
-    for (int shift : {8, 0}) frame += static_cast<char>((payload.size() >> shift) & 0xFF);
-  } else {
-    frame += static_cast<char>(127);
-    for (int shift = 56; shift >= 0; shift -= 8)
-      frame += static_cast<char>((static_cast<std::uint64_t>(payload.size()) >> shift) & 0xFF);
-  }
-  return frame + payload;
+  return testing_support::WebSocketFrame(static_cast<int>(opcode), payload, final);
 }
 
 // What the reader gives for `wire` fed in pieces of `piece` bytes, as

@@ -2,6 +2,7 @@
 // scratch folder per test that is removed afterwards.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,5 +29,7 @@ class ScratchFolder {
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // The whole file, or an empty text when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// The names of the files (not folders) directly in `folder`, sorted.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
 
 }  // namespace testing_support
