@@ -225,7 +225,9 @@ void MainWindow::OpenAddress() {
 void MainWindow::ShowPageInfo() {
   title_ = browser_.GetTitle();
   displayAddress_ = DisplayAddress(browser_.GetUrl());
-  addressBox_.SetText(displayAddress_);
+  // The same address again (a reload, a title change) leaves the box as it
+  // is: setting its text would undo what the user selected in it meanwhile.
+  if (addressBox_.Text() != displayAddress_) addressBox_.SetText(displayAddress_);
   FollowSiteZoom();
   titleLabel_.SetText(CaptionFor(title_));
   SYSTEMTIME now;
